@@ -63,8 +63,8 @@ int countTokens(const char* text);
 // 128 or more.
 void nextField(const char*& cursor);
 
-// Number of comma-separated fields on the first non-blank line. The count
-// ends at a byte of 128 or more, counting the field that holds it.
+// Number of comma-separated fields on the first non-blank line. A byte of
+// 128 or more ends the count as the end of the line does.
 int countFields(const char* text);
 
 // A new[] copy of text in canonical spacing: every separator ( ) < > { } ,
