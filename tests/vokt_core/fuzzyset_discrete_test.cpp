@@ -78,6 +78,12 @@ TEST(DiscreteSet, InterpolatedMembership)
 
   std::unique_ptr<CFuzzyDiscreteSet> single(sampled({0.7}));
   EXPECT_EQ(mu(*single, 0.3), 0.7);
+
+  // A universe without extent (a context squeezed to one point): the first sample.
+  int32_t three = 3;
+  double degrees[] = {0.2, 0.6, 1};
+  CFuzzyDiscreteSet point(&three, degrees, CUniverse(0.5, 0.5));
+  EXPECT_EQ(mu(point, 0.5), 0.2);
 }
 
 TEST(DiscreteSet, SeveralDimensionsUseTheNearestSample)
