@@ -1,0 +1,42 @@
+// Every error of a block's start and evaluation ends as the block's error
+// status, with a text held by this block library until it reports its next
+// error.
+#ifndef QIV_ERROR_STATUS_H
+#define QIV_ERROR_STATUS_H
+
+#include <string>
+
+#include "simstruc.h"
+
+namespace qiv {
+
+// The text of the error being handled. Call only inside a catch handler;
+// releases the core library's error records it meets. Defined once per block
+// library: with the core library's error records or without them.
+std::string describeCurrentError();
+
+// Text of the errors every block may meet: std::exception and anything unknown.
+// Call only inside a catch handler.
+std::string describeCommonError();
+
+// Copies text into this library's error-text buffer and sets the block's
+// error status to that buffer.
+void setErrorStatus(SimStruct* S, const std::string& text) noexcept;
+
+// Reports the error being handled as the block's error status. Call only
+// inside a catch handler.
+void reportCurrentError(SimStruct* S) noexcept;
+
+// Runs body; whatever it throws ends as the block's error status.
+template <class Body>
+void runReporting(SimStruct* S, Body&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+        reportCurrentError(S);
+    }
+}
+
+}  // namespace qiv
+
+#endif
