@@ -56,6 +56,12 @@ std::string dump(const ELingExpr* expr)
 
 enum Context { ASYMMETRIC, SYMMETRIC, LINC, NO_SETTINGS, TRIANG };
 
+struct Case {
+  Context context;
+  const char* text;
+  const char* expected;
+};
+
 class ParserTest : public ::testing::Test {
 protected:
   ParserTest() : asymmetric(0, 1), symmetric(-1, 1), linc(0, 1), bare(nullptr), triang(0, 10)
@@ -97,27 +103,18 @@ protected:
     return result;
   }
 
+  void expectCases(const std::vector<Case>& cases)
+  {
+    for (const Case& c : cases)
+      EXPECT_EQ(outcome(c.context, c.text), c.expected) << "text '" << c.text << "'";
+  }
+
   CBasicSettings asymmetric;
   CBasicSettings symmetric;
   CLinCSettings linc;
   CFEParser bare;
   CTriangSettings triang;
 };
-
-struct Case {
-  Context context;
-  const char* text;
-  const char* expected;
-};
-
-void expectCases(ParserTest& test, std::string (ParserTest::*outcome)(Context, const std::string&),
-                 const std::vector<Case>& cases)
-{
-  for (const Case& c : cases)
-    EXPECT_EQ((test.*outcome)(c.context, c.text), c.expected) << "text '" << c.text << "'";
-}
-
-#define EXPECT_CASES(...) expectCases(*this, &ParserTest::outcome, __VA_ARGS__)
 
 TEST_F(ParserTest, EachAtomTakesItsOwnHedges)
 {
@@ -147,7 +144,7 @@ TEST_F(ParserTest, EachAtomTakesItsOwnHedges)
 
 TEST_F(ParserTest, TermsAndHedges)
 {
-  EXPECT_CASES({
+  expectCases({
       {ASYMMETRIC, "sm", "term(0,-1,0)"},
       {ASYMMETRIC, "medium", "term(0,-1,1)"},
       {ASYMMETRIC, "not me", "term(0,8,1)"},
@@ -176,7 +173,7 @@ TEST_F(ParserTest, TermsAndHedges)
 
 TEST_F(ParserTest, AndBindsTighterThanOrBothFromTheLeft)
 {
-  EXPECT_CASES({
+  expectCases({
       {ASYMMETRIC, "sm or bi and me", "or(term(0,-1,0),and(term(0,-1,2),term(0,-1,1)))"},
       {ASYMMETRIC, "sm and bi or me", "or(and(term(0,-1,0),term(0,-1,2)),term(0,-1,1))"},
       {ASYMMETRIC, "sm and bi and me", "and(and(term(0,-1,0),term(0,-1,2)),term(0,-1,1))"},
@@ -196,7 +193,7 @@ TEST_F(ParserTest, AndBindsTighterThanOrBothFromTheLeft)
 
 TEST_F(ParserTest, SignsOnlyBeforeTermsAndInSymmetricContexts)
 {
-  EXPECT_CASES({
+  expectCases({
       {SYMMETRIC, "-sm", "term(-1,-1,0)"},
       {SYMMETRIC, "- ve bi", "term(-1,2,2)"},
       {SYMMETRIC, "-ro ze", "zero(-1,5)"},
@@ -222,7 +219,7 @@ TEST_F(ParserTest, SignsOnlyBeforeTermsAndInSymmetricContexts)
 
 TEST_F(ParserTest, SpecialsStandAlone)
 {
-  EXPECT_CASES({
+  expectCases({
       {ASYMMETRIC, "undef", "undef"},
       {ASYMMETRIC, " ignor ", "ignor"},
       {ASYMMETRIC, "undef and sm", "!0@6"},
@@ -234,7 +231,7 @@ TEST_F(ParserTest, SpecialsStandAlone)
 
 TEST_F(ParserTest, NumbersAreSingletonsOnlyWithoutALinguisticContext)
 {
-  EXPECT_CASES({
+  expectCases({
       {LINC, "0.5", "single(0.5)"},
       {LINC, " -3 ", "single(-3)"},
       {LINC, "+2e-1", "single(0.2)"},
@@ -253,7 +250,7 @@ TEST_F(ParserTest, NumbersAreSingletonsOnlyWithoutALinguisticContext)
 
 TEST_F(ParserTest, UserTermsComeBeforeKeywords)
 {
-  EXPECT_CASES({
+  expectCases({
       {ASYMMETRIC, "warm", "user(0)"},
       {ASYMMETRIC, "hot and sm", "and(user(0),term(0,-1,0))"},
       {ASYMMETRIC, "ve warm", "!0@3"},
@@ -268,7 +265,7 @@ TEST_F(ParserTest, UserTermsComeBeforeKeywords)
 
 TEST_F(ParserTest, EmptyAndStrayTextsAreRefused)
 {
-  EXPECT_CASES({
+  expectCases({
       {ASYMMETRIC, "", "!0@0"},
       {ASYMMETRIC, "  \t ", "!0@4"},
       {ASYMMETRIC, "ve", "!0@2"},

@@ -114,7 +114,7 @@ TEST_F(ExprTest, CanonicalTexts)
       {&symmetric, "about 2", "about 2"},
       {&symmetric, "about 1e-7", "about 1e-07"},
       {&symmetric, "+qr me or ml bi", "+quite roughly medium or more or less big"},
-      {&symmetric, "sm or (bi and ze) or ((vr me))", "small or (big and zero) or medium"},
+      {&symmetric, "sm or (bi and ze) or ((vr me))", "small or (big and zero) or very roughly medium"},
       {&symmetric, "((sm or bi)) and hot", "(small or big) and warm"},
       {&symmetric, "ex sm and si bi and ra sm and vr bi",
        "extremely small and significantly big and rather small and very roughly big"},
@@ -133,7 +133,7 @@ TEST_F(ExprTest, CanonicalTexts)
 TEST_F(ExprTest, TextsOfAnyLengthFitTheirMeasure)
 {
   const std::string name(500, 'w');
-  addUserTerm(symmetric, {"w", name.c_str()});
+  addUserTerm(symmetric, {name.c_str(), "w"});
   ELingExpr* root = tree(symmetric, "(w or ve sm) and w");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(textOf(*root), "(" + name + " or very small) and " + name);
