@@ -6,11 +6,10 @@
 
 #include "array.h"
 #include "esyntax.h"
+#include "feparser.h"
 #include "fuzzyset.h"
 #include "opers.h"
 #include "universe.h"
-
-class CFEParser;
 
 // Atomic term codes and special forms of CLingTerm::m_term.
 enum {

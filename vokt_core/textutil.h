@@ -1,5 +1,5 @@
-#ifndef TEXTUTIL_H
-#define TEXTUTIL_H
+#ifndef VOKT_TEXTUTIL_H
+#define VOKT_TEXTUTIL_H
 
 // Scanning and cutting of zero-terminated 8-bit texts.
 //

@@ -1,5 +1,5 @@
-#ifndef ESYNTAX_H
-#define ESYNTAX_H
+#ifndef VOKT_ESYNTAX_H
+#define VOKT_ESYNTAX_H
 
 #include <cstdint>
 
