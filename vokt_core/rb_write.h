@@ -6,7 +6,8 @@ class CRuleBase;
 // Thrown as ESyntaxRB* by the term check: per rule and variable, 1 where the
 // term failed to parse. The catcher frees both masks with free, then deletes
 // the record.
-struct ESyntaxRB {
+class ESyntaxRB {
+public:
     ESyntaxRB(unsigned char* errAnt, unsigned char* errSuc, CRuleBase* ruleBase);
 
     unsigned char* errAnt;  // [rule * nAnt + antecedent]
