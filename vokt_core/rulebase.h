@@ -92,6 +92,7 @@ public:
     void reset();
     int ruleCount() const;
     CVariable* variableAt(int index) const;  // by combined index; asserts a valid index
+    bool hasLinCTerms(int variable) const;  // a succedent with linear-combination settings
     int internValue(const char* text, int variable);
     int findVariable(const char* name) const;
     int findVariableBySettings(CSettings* settings, int limit) const;
