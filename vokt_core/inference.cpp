@@ -1,25 +1,21 @@
 #include "inference.h"
 
-#include "esyntax.h"
+#include "inference_frame.h"
 
 namespace {
-
-[[noreturn]] void refuse(const char* message) {
-  throw new ESyntax(message, 0, nullptr);
-}
 
 // Entries of the InferenceMethod column for the rows whose method has another
 // contract: running them in the crisp set-returning form is refused.
 CFuzzyDiscreteSet* LLogInfFuzCrispForm(CRuleBase*, const void*) {
-  refuse("inference method LLogInfFuz takes fuzzy sets as inputs, not crisp values");
+  refuseInference("inference method LLogInfFuz takes fuzzy sets as inputs, not crisp values");
 }
 
 CFuzzyDiscreteSet* LZadInfFuzCrispForm(CRuleBase*, const void*) {
-  refuse("inference method LZadInfFuz takes fuzzy sets as inputs, not crisp values");
+  refuseInference("inference method LZadInfFuz takes fuzzy sets as inputs, not crisp values");
 }
 
 CFuzzyDiscreteSet* LLinCInfCrispSetForm(CRuleBase*, const void*) {
-  refuse("inference method LLinCInfCrisp returns a crisp value, not a fuzzy set");
+  refuseInference("inference method LLinCInfCrisp returns a crisp value, not a fuzzy set");
 }
 
 const char kwCnf[] = "Fuzzy_Approximation-logical";
@@ -87,65 +83,29 @@ const InferenceTableEntry* findInferenceRow(InferenceMethod method) {
   return nullptr;
 }
 
-// Bodies still to come: each refuses to run.
+// Methods still to come: each refuses to run.
 CFuzzyDiscreteSet* LLogInfCrisp(CRuleBase*, const void*) {
-  refuse("inference method LLogInfCrisp is not available");
-}
-CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase*, const void*) {
-  refuse("inference method LLogInfPreCrisp is not available");
+  refuseInference("inference method LLogInfCrisp is not available");
 }
 CFuzzyDiscreteSet* LZadInfCrisp(CRuleBase*, const void*) {
-  refuse("inference method LZadInfCrisp is not available");
+  refuseInference("inference method LZadInfCrisp is not available");
 }
 CFuzzyDiscreteSet* LZadInfCrispProd(CRuleBase*, const void*) {
-  refuse("inference method LZadInfCrispProd is not available");
+  refuseInference("inference method LZadInfCrispProd is not available");
 }
 CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase*, const void*) {
-  refuse("inference method LZadInfCrispLuk is not available");
+  refuseInference("inference method LZadInfCrispLuk is not available");
 }
 CFuzzyDiscreteSet* LLogInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
-  refuse("inference method LLogInfFuz is not available");
+  refuseInference("inference method LLogInfFuz is not available");
 }
 CFuzzyDiscreteSet* LZadInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
-  refuse("inference method LZadInfFuz is not available");
+  refuseInference("inference method LZadInfFuz is not available");
 }
 double LLinCInfCrisp(CRuleBase*, const double*) {
-  refuse("inference method LLinCInfCrisp is not available");
+  refuseInference("inference method LLinCInfCrisp is not available");
 }
-double pbldThreshold(CRuleBase*, const double*) {
-  refuse("pbldThreshold is not available");
-}
-double* SimpleCOG(CRuleBase*, CFuzzyDiscreteSet*, double*) {
-  refuse("defuzzification method SimpleCOG is not available");
-}
-double* ModCOG(CRuleBase*, CFuzzyDiscreteSet*, double*) {
-  refuse("defuzzification method ModCOG is not available");
-}
-double* SimpDefuzzLingExpression(CRuleBase*, CFuzzyDiscreteSet*, double*) {
-  refuse("defuzzification method SimpDefuzzLingExpression is not available");
-}
-double* SimpDefuzzLingExpression_COG(CRuleBase*, CFuzzyDiscreteSet*, double*) {
-  refuse("defuzzification method SimpDefuzzLingExpression_COG is not available");
-}
-double* DefuzVOKT(CRuleBase*, CFuzzyDiscreteSet*, double*) {
-  refuse("defuzzification method DefuzVOKT is not available");
-}
-double* MOM(CRuleBase*, CFuzzyDiscreteSet*, double*) {
-  refuse("defuzzification method MOM is not available");
-}
-double* SmoothDeffuzLingExpr(CRuleBase*, CFuzzyDiscreteSet*, double*) {
-  refuse("defuzzification method SmoothDeffuzLingExpr is not available");
-}
-bool isNonDecreasing(const CFuzzyDiscreteSet&, int, int) { refuse("isNonDecreasing is not available"); }
-bool isNonIncreasing(const CFuzzyDiscreteSet&, int, int) { refuse("isNonIncreasing is not available"); }
-bool isConstant(const CFuzzyDiscreteSet&, int, int) { refuse("isConstant is not available"); }
-int classifyShape(const CFuzzyDiscreteSet&, int, int&, int&, int&, int&) {
-  refuse("classifyShape is not available");
-}
-int classifyShapeStrict(const CFuzzyDiscreteSet&, int, int&, int&, int&, int&) {
-  refuse("classifyShapeStrict is not available");
-}
-double indexCog(const CFuzzyDiscreteSet&, int, int) { refuse("indexCog is not available"); }
-double medianOfMaxima(const CFuzzyDiscreteSet&, double, double, int) {
-  refuse("medianOfMaxima is not available");
+double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double*) {
+  releaseTemporaryResults(ruleBase, results);
+  refuseInference("defuzzification method SmoothDeffuzLingExpr is not available");
 }
