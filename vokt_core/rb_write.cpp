@@ -20,7 +20,7 @@ unsigned char* newMask(size_t cells) {
 void markCells(const CDynArray& variables, int rules, int index, unsigned char* mask) {
     int n = variables.m_nSize;
     for (int j = 0; j < n; ++j) {
-        CTypedArray<int>& column = static_cast<CVariable*>(const_cast<CDynArray&>(variables).at(j))->m_ruleTerms;
+        const CTypedArray<int>& column = static_cast<CVariable*>(variables.at(j))->m_ruleTerms;
         for (int r = 0; r < rules; ++r)
             if (column.at(r) == index) mask[static_cast<size_t>(r) * n + j] = 1;
     }

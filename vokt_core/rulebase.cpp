@@ -28,6 +28,10 @@ CDynArray& listOf(CRuleBase& rb, int variable) {
     return variable >= 0 ? rb.m_antecedents : rb.m_succedents;
 }
 
+const CDynArray& listOf(const CRuleBase& rb, int variable) {
+    return variable >= 0 ? rb.m_antecedents : rb.m_succedents;
+}
+
 int positionIn(int variable) {
     return variable >= 0 ? variable : ~variable;
 }
@@ -191,8 +195,7 @@ int CRuleBase::ruleCount() const {
 }
 
 CVariable* CRuleBase::variableAt(int index) const {
-    CDynArray& list = listOf(const_cast<CRuleBase&>(*this), index);
-    return static_cast<CVariable*>(list.at(positionIn(index)));
+    return static_cast<CVariable*>(listOf(*this, index).at(positionIn(index)));
 }
 
 bool CRuleBase::hasLinCTerms(int variable) const {

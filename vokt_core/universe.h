@@ -60,8 +60,9 @@ public:
 
   // True when some box contains the point (m_dim coordinates).
   bool isIn(const double* point) const;
-  // One-coordinate point; isIn(0) asks for the point 0.0.
-  bool isIn(double x) const { return isIn(&x); }
+  // One-coordinate point, compared with dimension 0 of each box;
+  // isIn(0) asks for the point 0.0.
+  bool isIn(double x) const;
   bool isIn(int x) const { return isIn(static_cast<double>(x)); }
 
   bool isEmpty() const;
@@ -76,6 +77,7 @@ public:
   static double distance(const CACut& aCut1, const CACut& aCut2);
 
 private:
+  bool contains(const double* point, int32_t dims) const;
   void release();
   void copyRows(const CACut& other);
 };
