@@ -280,6 +280,18 @@ TEST(LinguisticScale, TermSetsWithChangedParameters) {
   s.setScaleParams(changedParams);
   for (const ScaleSet& e : changedSets) expectSet(s, e.term, e.hedge, e.q, 0);
 
+  // Some of these sets have their parameters out of order (sm qr, me ro,
+  // bi vr, ...); they are built as computed and still give degrees in [0, 1].
+  const int32_t points = 101;
+  for (const ScaleSet& e : changedSets) {
+    std::unique_ptr<CFuzzyQuadraticSet> set = termSet(s, e.term, e.hedge);
+    std::unique_ptr<CFuzzyDiscreteSet> sampled(set->discretize(&points));
+    for (int32_t i = 0; i < points; i++) {
+      EXPECT_GE(sampled->m_membDeg[i], 0) << label(e.term, e.hedge) << " sample " << i;
+      EXPECT_LE(sampled->m_membDeg[i], 1) << label(e.term, e.hedge) << " sample " << i;
+    }
+  }
+
   // Set twice: the second call starts from the parameters, not from the first result.
   CLinguisticSettings twice(0, 1);
   twice.setScaleParams(CScaleParams{0.02, 0.97, 0.31, 0.42});
