@@ -143,7 +143,7 @@ void releaseItems(CDynArray& list, DeleteItem deleteItem) {
 }
 
 CNamedItem* itemAt(const CDynArray& list, int index) {
-  return static_cast<CNamedItem*>(const_cast<CDynArray&>(list).at(index));
+  return static_cast<CNamedItem*>(list.at(index));
 }
 
 // A quadratic set with the given parameters; the parameters are taken as
@@ -159,9 +159,7 @@ CFuzzyQuadraticSet* newQuadratic(const double q[6], double univLow, double univH
 // ---------------------------------------------------------------- CSettings
 
 CSettings::CSettings(double low, double high)
-    : m_mainUniv(low, high, 1), m_parser(nullptr) {
-  m_parser = new CFEParser(this);
-}
+    : m_mainUniv(low, high, 1), m_parser(new CFEParser(this)) {}
 
 CSettings::~CSettings() { delete m_parser; }
 
@@ -341,7 +339,6 @@ void limitRight(double q[6], double limit, double lambdaR) {
 }  // namespace
 
 CLinguisticSettings::CLinguisticSettings(double low, double high) : CBasicSettings(low, high) {
-  m_symmetric = low == -high ? 1 : 0;
   m_smc2 = 0.05;
   m_bic1 = 0.94;
   m_mea1 = 0.304;
