@@ -1,0 +1,131 @@
+#include "opers.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Deletes a set marked temporary.
+void consume(CFuzzyDiscreteSet* fs) {
+  if (fs->isTemporary()) delete fs;
+}
+
+// A new set on the given grid whose degree at each grid point (visited in
+// storage order, first index fastest) is degreeAt(index).
+template <class DegreeAt>
+CFuzzyDiscreteSet* buildSet(const int32_t* membNum, const CUniverse& universe, DegreeAt degreeAt) {
+  std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
+  std::vector<double> degrees(result->m_totalMembNum);
+  std::vector<int32_t> index(result->m_universe->m_dim, 0);
+  for (double& degree : degrees) {
+    degree = degreeAt(index.data());
+    result->nextIndex(index.data());
+  }
+  result->setMembDeg(degrees.data());
+  return result.release();
+}
+
+// Consumes the temporary arguments, each once, and marks the result temporary.
+CFuzzyDiscreteSet* finish(CFuzzyDiscreteSet* result, CFuzzyDiscreteSet* fs1,
+                          CFuzzyDiscreteSet* fs2) {
+  consume(fs1);
+  if (fs2 != fs1) consume(fs2);
+  result->markTemporary();
+  return result;
+}
+
+// The sample-by-sample combination of two sets on one universe and grid.
+template <class Formula>
+CFuzzyDiscreteSet* combineSamples(CFuzzyDiscreteSet* set1, CFuzzyDiscreteSet* set2,
+                                  Formula formula) {
+  const CFuzzyDiscreteSet& fs1 = *set1;
+  const CFuzzyDiscreteSet& fs2 = *set2;
+  VOKT_ASSERT(*(fs1.m_universe) == *(fs2.m_universe));
+  VOKT_ASSERT(fs1.m_totalMembNum == fs2.m_totalMembNum);
+  VOKT_ASSERT(!memcmp(fs1.m_membNum, fs2.m_membNum, fs1.m_universe->m_dim * sizeof(int)));
+  CFuzzyDiscreteSet* result =
+      buildSet(fs1.m_membNum, *fs2.m_universe, [&](const int32_t* index) {
+        return formula(fs1.membDegAt(index), fs2.membDegAt(index));
+      });
+  return finish(result, set1, set2);
+}
+
+}  // namespace
+
+CFuzzyDiscreteSet* C1ArgOper::apply(CFuzzyDiscreteSet* fs) const {
+  CFuzzyDiscreteSet* result = buildSet(fs->m_membNum, *fs->m_universe, [&](const int32_t* index) {
+    return compute(fs->membDegAt(index));
+  });
+  return finish(result, fs, fs);
+}
+
+CFuzzyDiscreteSet* C1ArgOper::operator()(CFuzzyDiscreteSet* fs) const { return apply(fs); }
+
+CFuzzyDiscreteSet* C2ArgOper::operator()(CFuzzyDiscreteSet* fs1, CFuzzyDiscreteSet* fs2) const {
+  return combine(fs1, fs2);
+}
+
+CFuzzyDiscreteSet* C2ArgOper::combine(CFuzzyDiscreteSet* fs1, CFuzzyDiscreteSet* fs2) const {
+  return combineSamples(fs1, fs2, [this](double a, double b) { return compute(a, b); });
+}
+
+CFuzzyDiscreteSet* C2ArgOper::operator()(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet& fs2) const {
+  return combine(&fs1, &fs2);
+}
+
+CFuzzyDiscreteSet* C2ArgOper::operator()(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet* fs2) const {
+  return combine(&fs1, fs2);
+}
+
+CFuzzyDiscreteSet* C2ArgOper::combineProduct(CFuzzyDiscreteSet* fs1,
+                                             CFuzzyDiscreteSet* fs2) const {
+  const int32_t d1 = fs1->m_universe->m_dim;
+  const int32_t d2 = fs2->m_universe->m_dim;
+  std::vector<CInterval> bounds(fs1->m_universe->m_bounds, fs1->m_universe->m_bounds + d1);
+  bounds.insert(bounds.end(), fs2->m_universe->m_bounds, fs2->m_universe->m_bounds + d2);
+  std::vector<int32_t> membNum(fs1->m_membNum, fs1->m_membNum + d1);
+  membNum.insert(membNum.end(), fs2->m_membNum, fs2->m_membNum + d2);
+  const CUniverse universe(bounds.data(), d1 + d2);
+  CFuzzyDiscreteSet* result = buildSet(membNum.data(), universe, [&](const int32_t* index) {
+    return compute(fs1->membDegAt(index), fs2->membDegAt(index + d1));
+  });
+  return finish(result, fs1, fs2);
+}
+
+CFuzzyDiscreteSet* C2ArgOper::combineWithUnary(const C1ArgOper* u, CFuzzyDiscreteSet* fs1,
+                                               CFuzzyDiscreteSet* fs2) const {
+  // When both arguments are one temporary set, combine consumes it: u must
+  // not delete it before combine has read it.
+  const bool shared = fs2 == fs1 && fs2->isTemporary();
+  if (shared) fs2->clearTemporary();
+  CFuzzyDiscreteSet* unary;
+  try {
+    unary = u->apply(fs2);
+  } catch (...) {
+    if (shared) fs2->markTemporary();
+    throw;
+  }
+  if (shared) fs1->markTemporary();
+  try {
+    return combine(fs1, unary);
+  } catch (...) {
+    delete unary;
+    throw;
+  }
+}
+
+CFuzzyDiscreteSet* absDifference(CFuzzyDiscreteSet* fs1, CFuzzyDiscreteSet* fs2) {
+  return combineSamples(fs1, fs2, [](double a, double b) { return std::fabs(a - b); });
+}
+
+CFuzzyDiscreteSet* boundedDifference(CFuzzyDiscreteSet* fs1, CFuzzyDiscreteSet* fs2) {
+  return combineSamples(fs1, fs2, [](double a, double b) {
+    const double difference = a - b;
+    return difference > 0 ? difference : 0.0;
+  });
+}
+
+CFuzzyDiscreteSet* maskedBy(CFuzzyDiscreteSet* fs1, CFuzzyDiscreteSet* fs2) {
+  return combineSamples(fs1, fs2, [](double a, double b) { return b > 0 ? 0.0 : a; });
+}
