@@ -5,14 +5,33 @@
 #ifndef QIV_WRAPPERS_H
 #define QIV_WRAPPERS_H
 
+#include <string>
 #include <vector>
 
+#include "fuzzyset.h"
 #include "node.h"
+#include "rulebase.h"
 
 namespace qiv {
 
-class WRules;
-class WInputVariable;
+// A rule base loaded from its file; owns it.
+class WRules : public WrapperBase {
+public:
+    explicit WRules(const std::string& fileName);
+    ~WRules() override { delete m_ruleBase; }
+
+    CRuleBase* m_ruleBase = nullptr;
+};
+
+// One input variable (owned) and the crisp value of the current evaluation.
+class WInputVariable : public WrapperBase {
+public:
+    WInputVariable(double low, double high);
+    ~WInputVariable() override { delete m_fuzzyVariable; }
+
+    CVariable* m_fuzzyVariable = nullptr;
+    double m_value = 0.0;
+};
 
 // One crisp number.
 class WDouble : public WrapperBase {
@@ -40,6 +59,16 @@ public:
     WInputVariableVector* m_inputVariables = nullptr;
     WRules* m_rules = nullptr;
     int m_method;
+};
+
+// The outcome of one inference: the rule base it ran on (not owned) and the
+// set inferred for succedent variable 0 (owned).
+class WInferenceResult : public WrapperBase {
+public:
+    ~WInferenceResult() override { delete m_fuzzySet; }
+
+    CRuleBase* m_ruleBase = nullptr;
+    CFuzzyDiscreteSet* m_fuzzySet = nullptr;
 };
 
 }  // namespace qiv
