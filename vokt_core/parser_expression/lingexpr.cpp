@@ -171,6 +171,11 @@ void rescaleValue(double& value, double newLow, double newHigh, double oldLow, d
   value = interpolate(value, oldLow, oldHigh, newLow, newHigh);
 }
 
+bool valueWithin(double value, double low, double high)
+{
+  return low <= value && value <= high;
+}
+
 }  // namespace
 
 // ELingExpr
@@ -314,7 +319,7 @@ void EFuzzyNumber::clampTo(double low, double high)
 
 bool EFuzzyNumber::isWithin(double low, double high) const
 {
-  return low <= m_value && m_value <= high;
+  return valueWithin(m_value, low, high);
 }
 
 // EUserTerm
@@ -409,5 +414,5 @@ void ESingletonExpr::clampTo(double low, double high)
 
 bool ESingletonExpr::isWithin(double low, double high) const
 {
-  return low <= m_value && m_value <= high;
+  return valueWithin(m_value, low, high);
 }

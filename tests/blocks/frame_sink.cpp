@@ -1,0 +1,73 @@
+// A block with the frame of the output-variable and defuzzification blocks:
+// two real double parameters, one object-signal input and one crisp output,
+// both sized by dimension information. Its node reads a WDouble and offers
+// its value, which the block writes as a plain double.
+#define S_FUNCTION_NAME frame_sink
+#define S_FUNCTION_LEVEL 2
+
+#include "object_signal.h"
+#include "sfunction_frame.h"
+#include "simstruc.h"
+#include "wrapper_cast.h"
+#include "wrappers.h"
+
+namespace {
+
+const qiv::BlockFrame frame = {2, qiv::ParamKind::RealDouble, 1, {{2, true}}, {1, true}, 1};
+
+class Sink : public qiv::NodeBase {
+public:
+    Sink() : m_value(new qiv::WDouble) { outputs[0] = m_value; }
+    ~Sink() override { delete m_value; }
+    void process(const std::vector<qiv::WrapperBase*>& inputs) override {
+        checkInputCount(inputs, 1, "Sink");
+        m_value->m_value = qiv::wrapper_cast<qiv::WDouble>(inputs[0])->m_value;
+    }
+
+private:
+    qiv::WDouble* m_value;
+};
+
+}  // namespace
+
+static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, frame); }
+static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
+
+#define MDL_CHECK_PARAMETERS
+static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, frame); }
+
+#define MDL_SET_INPUT_PORT_DATA_TYPE
+static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) { qiv::setInputPortDataType(S, port, id); }
+#define MDL_SET_OUTPUT_PORT_DATA_TYPE
+static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) { qiv::setOutputPortDataType(S, port, id); }
+#define MDL_SET_DEFAULT_PORT_DATA_TYPES
+static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, frame); }
+#define MDL_SET_INPUT_PORT_DIMENSION_INFO
+static void mdlSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
+    qiv::setInputPortDimensionInfo(S, port, info);
+}
+#define MDL_SET_OUTPUT_PORT_DIMENSION_INFO
+static void mdlSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
+    qiv::setOutputPortDimensionInfo(S, port, info);
+}
+#define MDL_SET_INPUT_PORT_FRAME_DATA
+static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frameData) {
+    qiv::setInputPortFrameData(S, port, frameData);
+}
+
+#define MDL_START
+static void mdlStart(SimStruct* S) {
+    qiv::runReporting(S, [S] { ssGetPWork(S)[0] = new Sink; });
+}
+
+static void mdlOutputs(SimStruct* S, int_T) {
+    qiv::runReporting(S, [S] {
+        qiv::NodeBase* node = qiv::nodeOf(S);
+        node->process({qiv::readObjectSignal(S, 0)});
+        ssGetOutputPortRealSignal(S, 0)[0] = qiv::wrapper_cast<qiv::WDouble>(node->outputs[0])->m_value;
+    });
+}
+
+static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, frame); }
+
+#include "simulink.c"

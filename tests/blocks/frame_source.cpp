@@ -1,0 +1,73 @@
+// A block with the rule source's frame (one text parameter, no input, one
+// object-signal output). Its node offers a wrapper chosen by the parameter:
+// "settings N" gives a WInferenceSettings of method N, any other text a
+// WDouble holding the text's number.
+#define S_FUNCTION_NAME frame_source
+#define S_FUNCTION_LEVEL 2
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sfunction_frame.h"
+#include "simstruc.h"
+#include "wrappers.h"
+
+namespace {
+
+const qiv::BlockFrame frame = {1, qiv::ParamKind::Path, 0, {}, {2, false}, 1};
+
+class Source : public qiv::NodeBase {
+public:
+    explicit Source(const std::string& text) {
+        if (text.rfind("settings ", 0) == 0) {
+            m_output = new qiv::WInferenceSettings(std::atoi(text.c_str() + 9));
+        } else {
+            auto* value = new qiv::WDouble;
+            value->m_value = std::atof(text.c_str());
+            m_output = value;
+        }
+        outputs[0] = m_output;
+    }
+    ~Source() override { delete m_output; }
+    void process(const std::vector<qiv::WrapperBase*>& inputs) override { checkInputCount(inputs, 0, "Source"); }
+
+private:
+    qiv::WrapperBase* m_output;
+};
+
+}  // namespace
+
+static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, frame); }
+static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
+
+#define MDL_CHECK_PARAMETERS
+static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, frame); }
+
+#define MDL_SET_INPUT_PORT_DATA_TYPE
+static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) { qiv::setInputPortDataType(S, port, id); }
+#define MDL_SET_OUTPUT_PORT_DATA_TYPE
+static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) { qiv::setOutputPortDataType(S, port, id); }
+#define MDL_SET_DEFAULT_PORT_DATA_TYPES
+static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, frame); }
+
+#define MDL_START
+static void mdlStart(SimStruct* S) {
+    qiv::runReporting(S, [S] {
+        char text[64] = "";
+        mxGetString(ssGetSFcnParam(S, 0), text, sizeof text);
+        ssGetPWork(S)[0] = new Source(text);
+    });
+}
+
+static void mdlOutputs(SimStruct* S, int_T) {
+    qiv::runReporting(S, [S] {
+        qiv::NodeBase* node = qiv::nodeOf(S);
+        node->process({});
+        qiv::writeObjectSignal(S, *node);
+    });
+}
+
+static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, frame); }
+
+#include "simulink.c"

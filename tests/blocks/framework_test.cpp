@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "error_status.h"
+#include "object_signal.h"
+#include "sfunction_frame.h"
+#include "wrapper_cast.h"
+#include "wrappers.h"
+
+namespace {
+
+using qiv::WrapperBase;
+
+// A node expecting `expected` inputs, as every block node checks them.
+class CountingNode : public qiv::NodeBase {
+public:
+    explicit CountingNode(std::size_t expected) : m_expected(expected) {}
+    void process(const std::vector<WrapperBase*>& inputs) override {
+        checkInputCount(inputs, m_expected, "Pomtel");
+        ++m_runs;
+    }
+    std::size_t m_expected;
+    int m_runs = 0;
+};
+
+class SpecialDouble : public qiv::WDouble {};
+
+std::string thrownText(void (*body)()) {
+    try {
+        body();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "<nothing thrown>";
+}
+
+TEST(NodeBase, StartsWithOneEmptyOutputAndRejectsAWrongNumberOfInputs) {
+    CountingNode node(1);
+    EXPECT_EQ(node.outputs, std::vector<WrapperBase*>{nullptr});
+    qiv::WDouble value;
+    for (const std::vector<WrapperBase*>& inputs :
+         {std::vector<WrapperBase*>{}, std::vector<WrapperBase*>{&value, &value}}) {
+        try {
+            node.process(inputs);
+            ADD_FAILURE() << "accepted " << inputs.size() << " inputs";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Wrong number of input values [class Pomtel]");
+        }
+    }
+    node.process({&value});
+    EXPECT_EQ(node.m_runs, 1);
+}
+
+TEST(WrapperCast, AcceptsTheClassAndItsDerivedClasses) {
+    qiv::WDouble plain;
+    SpecialDouble special;
+    EXPECT_EQ(qiv::wrapper_cast<qiv::WDouble>(&plain), &plain);
+    EXPECT_EQ(qiv::wrapper_cast<qiv::WDouble>(&special), &special);
+    EXPECT_EQ(qiv::wrapper_cast<WrapperBase>(&special), &special);
+    EXPECT_FALSE(qiv::isWrapper<SpecialDouble>(&plain));
+}
+
+TEST(WrapperCast, RejectsAnotherClassAndNullByMangledNames) {
+    EXPECT_EQ(thrownText([] {
+                  qiv::WDouble value;
+                  qiv::wrapper_cast<qiv::WInferenceSettings>(&value);
+              }),
+              "'N3qiv18WInferenceSettingsE' value expected. Received 'N3qiv7WDoubleE'");
+    EXPECT_EQ(thrownText([] { qiv::wrapper_cast<qiv::WDouble>(nullptr); }),
+              "'N3qiv7WDoubleE' value expected. Received '(null)'");
+}
+
+TEST(ObjectSignal, CarriesTheAddressExactlyWithTheMarker) {
+    qiv::WDouble value;
+    double signal[2];
+    qiv::encodeObjectSignal(&value, signal);
+    EXPECT_EQ(signal[1], 314159265355.0);
+    EXPECT_EQ(qiv::decodeObjectSignal(signal), &value);
+}
+
+TEST(ObjectSignal, DecodesZeroAndUnrepresentableAddressesToNull) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double address : {0.0, nan, std::numeric_limits<double>::infinity(), 1e30, -1e30}) {
+        const double signal[2] = {address, qiv::MagicNumber};
+        EXPECT_EQ(qiv::decodeObjectSignal(signal), nullptr) << address;
+    }
+}
+
+TEST(ObjectSignal, RefusesAnyOtherMarker) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double marker : {nan, 0.0, 314159265354.0, std::nextafter(qiv::MagicNumber, 0.0)}) {
+        const double signal[2] = {0.0, marker};
+        try {
+            qiv::decodeObjectSignal(signal);
+            ADD_FAILURE() << "accepted marker " << marker;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Bad magic number.");
+        }
+    }
+}
+
+TEST(ErrorStatus, HoldsTheTextAfterTheErrorIsGone) {
+    SimStruct S{};
+    qiv::runReporting(&S, [] { throw std::runtime_error(std::string(100, 'x') + " failed"); });
+    ASSERT_NE(S.errorStatus, nullptr);
+    std::vector<std::string> churn(100, std::string(100, 'y'));  // reuse the freed storage
+    EXPECT_EQ(std::string(S.errorStatus), std::string(100, 'x') + " failed");
+
+    SimStruct T{};
+    qiv::runReporting(&T, [] { throw 2.5; });
+    EXPECT_STREQ(T.errorStatus, "Unknown error.");
+    SimStruct U{};
+    qiv::runReporting(&U, [] {});
+    EXPECT_EQ(U.errorStatus, nullptr);
+}
+
+TEST(ParameterMismatchMessage, CarriesTheParameterNumberAtIndex46) {
+    const std::string tail =
+        " does not match the information specified in the S-function Builder dialog. For non-double parameters "
+        "you will need to cast them using int8, int16,int32, uint8, uint16, uint32 or boolean.";
+    EXPECT_EQ(std::string(qiv::parameterMismatchMessage(2)), "The data type and/or complexity of parameter  2" + tail);
+    EXPECT_EQ(std::string(qiv::parameterMismatchMessage(1)), "The data type and/or complexity of parameter  1" + tail);
+    EXPECT_EQ(qiv::parameterMismatchMessage(1)[46], '1');
+}
+
+}  // namespace

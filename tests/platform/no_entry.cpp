@@ -1,0 +1,2 @@
+// A shared library without mexFunction.
+extern "C" int noEntryHere() { return 0; }
