@@ -1,0 +1,62 @@
+// S-function layer of the defuzzification block: one real parameter (the
+// defuzzification method, counted from 1), one object-signal input, one
+// crisp output.
+#define S_FUNCTION_NAME defuzzyfication
+#define S_FUNCTION_LEVEL 2
+
+#include <stdexcept>
+
+#include "simstruc.h"
+
+#include "chain_checks.h"
+#include "defuzzyfication.h"
+#include "error_status.h"
+#include "inference.h"
+#include "sfunction_frame.h"
+#include "wrapper_cast.h"
+
+static const qiv::BlockFrame kFrame = {1, qiv::ParamKind::RealDouble, 1, {{2, true}, {0, false}}, {1, true}, 1};
+
+#define QIV_DIMENSION_CALLBACKS
+#include "block_callbacks.h"
+
+namespace {
+
+// Gives a port without dimensions its default width: a vector, or a column
+// (width by 1) when input port 0 is frame-based.
+void setDefaultDimensions(SimStruct* S, bool input, int width) {
+    const int dims[2] = {width, 1};
+    DimsInfo_T info = {width, ssGetInputPortFrameData(S, 0) == FRAME_YES ? 2 : 1, const_cast<int_T*>(dims)};
+    if (input)
+        ssSetInputPortDimensionInfo(S, 0, &info);
+    else
+        ssSetOutputPortDimensionInfo(S, 0, &info);
+}
+
+}  // namespace
+
+#define MDL_SET_DEFAULT_PORT_DIMENSION_INFO
+static void mdlSetDefaultPortDimensionInfo(SimStruct* S) {
+    if (ssGetInputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED) setDefaultDimensions(S, true, 2);
+    if (ssGetOutputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED) setDefaultDimensions(S, false, 1);
+}
+
+static void mdlStart(SimStruct* S) {
+    qiv::runReporting(S, [S] {
+        const int row =
+            qiv::methodRow(qiv::firstElement(S, 0), defuzzificationMethodCount, "Defuzzification method");
+        ssGetPWork(S)[0] = new qiv::Defuzzyfication(row);
+    });
+}
+
+static void mdlOutputs(SimStruct* S, int_T) {
+    qiv::runReporting(S, [S] {
+        qiv::NodeBase* node = qiv::nodeOf(S);
+        node->process({qiv::readObjectSignal(S, 0)});
+        if (!qiv::isWrapper<qiv::WDouble>(node->outputs[0]))
+            throw std::runtime_error("defuzzyfication: WDouble value expected");
+        *ssGetOutputPortRealSignal(S, 0) = static_cast<qiv::WDouble*>(node->outputs[0])->m_value;
+    });
+}
+
+#include "simulink.c"

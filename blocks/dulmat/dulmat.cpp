@@ -1,0 +1,124 @@
+#include "dulmat.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "chain_checks.h"
+#include "fuzzyset.h"
+#include "inference.h"
+#include "rb_write.h"
+#include "universe_variable.h"
+#include "wrapper_cast.h"
+
+namespace qiv {
+namespace {
+
+bool symmetric(const CInterval& context) {
+    return context.low == -context.high;
+}
+
+bool sameBounds(const CInterval& a, const CInterval& b) {
+    return a.low == b.low && a.high == b.high;
+}
+
+CVariable* antecedent(const CRuleBase& rb, int i) {
+    return static_cast<CVariable*>(rb.m_antecedents.m_items[i]);
+}
+
+// Antecedents sharing settings share one context: the universes copied into
+// it must agree, or an input would lie outside the context the last one set.
+// Returns the first of the antecedents 0..limit-1 whose settings are
+// `settings` but whose universe differs from `universe`, or -1.
+int conflictingAntecedent(const CRuleBase& rb, const WInputVariableVector& inputs, const CSettings* settings,
+                          const CInterval& universe, int limit) {
+    for (int j = 0; j < limit; ++j)
+        if (antecedent(rb, j)->m_settings == settings &&
+            !sameBounds(contextOf(*inputs.m_variables[j]->m_fuzzyVariable), universe))
+            return j;
+    return -1;
+}
+
+// Refuses an inference row whose method does not take crisp inputs and give
+// back a set: the chain has no fuzzy inputs and cannot use a crisp result.
+const InferenceTableEntry& crispSetRow(int row) {
+    requireMethodRow(row, inferenceMethodCount, "Inference method");
+    const InferenceTableEntry& entry = inferenceMethodTable[row];
+    const std::string named = "Inference method " + std::to_string(row + 1) + " (" + entry.shortId + ")";
+    if (entry.contract == SetInputsSetResult)
+        throw std::runtime_error(named + " takes fuzzy sets as inputs; the block chain gives crisp inputs only.");
+    if (entry.contract != CrispInputsSetResult)
+        throw std::runtime_error(named + " gives a crisp value, not a fuzzy set; the block chain needs an inferred set.");
+    return entry;
+}
+
+}  // namespace
+
+Dulmat::Dulmat(double low, double high) : m_fuzzyVariable(nullptr), m_result(nullptr) {
+    std::unique_ptr<CVariable> variable(newUniverseVariable("OutputVar", low, high));
+    m_result = new WInferenceResult;
+    m_fuzzyVariable = variable.release();
+    outputs[0] = m_result;
+}
+
+Dulmat::~Dulmat() {
+    delete m_fuzzyVariable;
+    delete m_result;
+}
+
+void Dulmat::process(const std::vector<WrapperBase*>& inputs) {
+    checkInputCount(inputs, 1, "Dulmat");
+    infer(*wrapper_cast<WInferenceSettings>(inputs[0]));
+}
+
+void Dulmat::infer(const WInferenceSettings& settings) {
+    if (!settings.m_rules || !settings.m_inputVariables)
+        throw std::runtime_error("WInferenceSettings holds no rules or no input variables.");
+    CRuleBase* rb = settings.m_rules->m_ruleBase;
+    m_result->m_ruleBase = rb;
+    const InferenceTableEntry& method = crispSetRow(settings.m_method);
+    requireOneSuccedent(*rb);
+    const WInputVariableVector& inputs = *settings.m_inputVariables;
+    requireInputVariables(inputs, *rb);
+
+    const int n = static_cast<int>(inputs.m_variables.size());
+    std::vector<double> values(n);
+    for (int i = 0; i < n; ++i) {
+        const WInputVariable& input = *inputs.m_variables[i];
+        CInterval& context = contextOf(*antecedent(*rb, i));
+        const CInterval& universe = contextOf(*input.m_fuzzyVariable);
+        const std::string which = std::to_string(i + 1);
+        if (symmetric(context) != symmetric(universe))
+            throw std::runtime_error("Symmetricity of input variable " + which + " does not match.");
+        if (universe.low == universe.high)
+            throw std::runtime_error("The universe of input variable " + which + " has zero width.");
+        const int other = conflictingAntecedent(*rb, inputs, antecedent(*rb, i)->m_settings, universe, i);
+        if (other >= 0)
+            throw std::runtime_error("Input variables " + std::to_string(other + 1) + " and " + which +
+                                     " share one context in the rule base, but their universes differ.");
+        context = universe;
+        values[i] = input.m_value;
+    }
+
+    const CVariable& succedent = *static_cast<CVariable*>(rb->m_succedents.m_items[0]);
+    CInterval& context = contextOf(succedent);
+    const CInterval& universe = contextOf(*m_fuzzyVariable);
+    if (!(universe.low < universe.high))
+        throw std::runtime_error("The lower bound of the output universe is not below its upper bound.");
+    if (symmetric(context) != symmetric(universe))
+        throw std::runtime_error("Symmetricity of outpuput variable does not match.");
+    const int other = conflictingAntecedent(*rb, inputs, succedent.m_settings, universe, n);
+    if (other >= 0)
+        throw std::runtime_error("The output variable shares its context with input variable " +
+                                 std::to_string(other + 1) + " in the rule base, but their universes differ.");
+    context = universe;
+
+    checkTerms(rb);
+    rb->m_infMethod = method.method;
+    delete m_result->m_fuzzySet;
+    m_result->m_fuzzySet = nullptr;
+    m_result->m_fuzzySet = method.method(rb, values.data());
+    m_result->m_fuzzySet->clearTemporary();
+}
+
+}  // namespace qiv

@@ -1,0 +1,38 @@
+// S-function layer of the input-variable block: two real parameters (the
+// universe), one crisp input, one object-signal output.
+#define S_FUNCTION_NAME pomtel
+#define S_FUNCTION_LEVEL 2
+
+#include <memory>
+
+#include "simstruc.h"
+
+#include "error_status.h"
+#include "pomtel.h"
+#include "sfunction_frame.h"
+
+static const qiv::BlockFrame kFrame = {2, qiv::ParamKind::RealDouble, 1, {{1, false}, {0, false}}, {2, false}, 2};
+
+#include "block_callbacks.h"
+
+static void mdlStart(SimStruct* S) {
+    qiv::runReporting(S, [S] {
+        std::unique_ptr<qiv::Pomtel> node(new qiv::Pomtel(qiv::firstElement(S, 0), qiv::firstElement(S, 1)));
+        std::unique_ptr<qiv::WDouble> input(new qiv::WDouble);
+        void** slots = ssGetPWork(S);
+        slots[0] = node.release();
+        slots[1] = input.release();
+    });
+}
+
+static void mdlOutputs(SimStruct* S, int_T) {
+    qiv::runReporting(S, [S] {
+        qiv::NodeBase* node = qiv::nodeOf(S);
+        qiv::WDouble* input = static_cast<qiv::WDouble*>(ssGetPWork(S)[1]);
+        input->m_value = *ssGetInputPortRealSignal(S, 0);
+        node->process({input});
+        qiv::writeObjectSignal(S, *node);
+    });
+}
+
+#include "simulink.c"
