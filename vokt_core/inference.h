@@ -1,0 +1,113 @@
+#ifndef VOKT_INFERENCE_H
+#define VOKT_INFERENCE_H
+
+// Inference methods, defuzzification methods and their method tables.
+//
+// InferenceMethod (rule base, inputs) -> new set and
+// DefuzzificationMethod (rule base, result sets, outputs) -> outputs
+// are declared with the rule base.
+
+#include "rulebase.h"
+
+class CFuzzyDiscreteSet;
+
+// What a method takes and what it gives back. Every table row carries the
+// contract of its method, so a caller checks it before running the row.
+enum MethodContract {
+  // inputs: nAnt doubles; result: a new set marked temporary.
+  CrispInputsSetResult,
+  // inputs: nAnt CFuzzyDiscreteSet*, input i sampled on antecedent i's grid;
+  // result: a new set marked temporary.
+  SetInputsSetResult,
+  // inputs: nAnt doubles; result: a double.
+  CrispInputsValueResult,
+  // a defuzzification method: result sets in, one double per succedent out.
+  ResultSetsToValues
+};
+
+// One row of a method table. `method` is always safe to call in the form of
+// its column type: a row whose method has another contract holds, in the
+// InferenceMethod column, an entry that refuses that call with an ESyntax*
+// naming the method; its own function is the one named by `shortId`.
+template <typename Method>
+struct MethodTableEntry {
+  const char* keyword;
+  Method method;
+  const char* shortId;
+  const char* displayName;
+  MethodContract contract;
+};
+
+typedef MethodTableEntry<InferenceMethod> InferenceTableEntry;
+typedef MethodTableEntry<DefuzzificationMethod> DefuzzificationTableEntry;
+
+enum {
+  inferenceMethodCount = 8,
+  ruleFileInferenceMethodCount = 6,
+  defuzzificationMethodCount = 7
+};
+
+// Row = the inference block's method parameter - 1.
+extern const InferenceTableEntry inferenceMethodTable[inferenceMethodCount];
+// Rows 0 to 4 are what a rule file may name; row 5 is installed for
+// Takagi-Sugeno and singleton descriptions.
+extern const InferenceTableEntry ruleFileInferenceTable[ruleFileInferenceMethodCount];
+extern const DefuzzificationTableEntry defuzzificationMethodTable[defuzzificationMethodCount];
+
+// The row of inferenceMethodTable whose method is `method`, or null.
+const InferenceTableEntry* findInferenceRow(InferenceMethod method);
+
+// Methods on crisp inputs (nAnt doubles) returning a new set marked temporary.
+// They refuse a rule base without succedent variables, or whose terms have not
+// been checked, with an ESyntax*.
+CFuzzyDiscreteSet* LLogInfCrisp(CRuleBase* rb, const void* inputs);
+CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs);
+CFuzzyDiscreteSet* LZadInfCrisp(CRuleBase* rb, const void* inputs);
+CFuzzyDiscreteSet* LZadInfCrispProd(CRuleBase* rb, const void* inputs);
+CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const void* inputs);
+
+// Methods on fuzzy inputs: nAnt sets, input i on antecedent variable i's grid.
+CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
+CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
+
+// Takagi-Sugeno inference: a crisp value from nAnt crisp inputs.
+double LLinCInfCrisp(CRuleBase* rb, const double* inputs);
+
+// Perception threshold of the logical deduction for the inputs (nAnt doubles).
+double pbldThreshold(CRuleBase* rb, const double* inputs);
+
+// Defuzzification methods: one output per succedent variable; every result
+// set marked temporary is destroyed once all outputs are written.
+double* SimpleCOG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
+double* ModCOG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
+double* SimpDefuzzLingExpression(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
+double* SimpDefuzzLingExpression_COG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
+double* DefuzVOKT(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
+double* MOM(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
+double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
+
+// Shape of a one-dimensional discrete set, as read by the defuzzifications of
+// linguistic expressions.
+enum ShapeCode {
+  ShapeLowEnd = 0,   // maximal at the low end
+  ShapeHump = 1,     // one hump
+  ShapeHighEnd = 2,  // maximal at the high end
+  ShapeSpike = 3,    // exactly one sample above the floor
+  ShapeConstant = 4, // all degrees equal
+  ShapeOther = 5
+};
+
+bool isNonDecreasing(const CFuzzyDiscreteSet& set, int a, int b);
+bool isNonIncreasing(const CFuzzyDiscreteSet& set, int a, int b);
+bool isConstant(const CFuzzyDiscreteSet& set, int a, int b);
+int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart,
+                  int& supportEnd, int& kernelStart, int& kernelEnd);
+int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart,
+                        int& supportEnd, int& kernelStart, int& kernelEnd);
+
+// Centre of gravity, in sample-index units, of samples from..to.
+double indexCog(const CFuzzyDiscreteSet& set, int from, int to);
+// Position on [low, high] of the middle sample of maximal degree.
+double medianOfMaxima(const CFuzzyDiscreteSet& set, double low, double high, int n);
+
+#endif

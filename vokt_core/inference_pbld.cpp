@@ -1,0 +1,139 @@
+// Perception-based logical deduction.
+
+#include <cstdint>
+#include <vector>
+
+#include "fuzzyset.h"
+#include "inference_frame.h"
+#include "lingset.h"
+#include "opers.h"
+#include "rulebase.h"
+
+namespace {
+
+// Knee of the perception curve, as a share of the context (or half-context).
+const double kneeShare = 0.4;
+
+// Perceived level of input x in the context [lo, hi]: L at the knee(s),
+// rising linearly to H at the ends (and at 0 in a symmetric context).
+double perceptionLevel(double x, double lo, double hi, bool symmetric, double L, double D) {
+  if (!symmetric) {
+    double f = lo + kneeShare * (hi - lo);
+    return x < f ? L + D * (f - x) / (f - lo) : L + D * (x - f) / (hi - f);
+  }
+  double f = kneeShare * hi;
+  if (x >= 0) return x < f ? L + D * (f - x) / f : L + D * (x - f) / (hi - f);
+  return x > -f ? L + D * (x + f) / f : L + D * (x + f) / (lo + f);
+}
+
+// The rules selected for the deduction, in rule order, with their firing
+// degrees and consequents.
+struct Group {
+  std::vector<int> rules;
+  std::vector<double> degrees;
+  std::vector<ConsequentReader> consequents;
+
+  void clear() {
+    rules.clear();
+    degrees.clear();
+    consequents.clear();
+  }
+  void restart(int r, double degree) {
+    clear();
+    append(r, degree);
+  }
+  void append(int r, double degree) {
+    rules.push_back(r);
+    degrees.push_back(degree);
+  }
+};
+
+thread_local Group group;
+
+// Among the enabled rules with a non-zero firing degree, those whose perceived
+// degree min(E, t) is greatest and, among these, the most specific ones.
+// Returns X, the firing degree of the rule that opened the group.
+double selectGroup(CrispInferenceFrame& frame, double t) {
+  const uint16_t* specificity = frame.ruleBase()->m_ruleSpecificity;
+  double s = 0;
+  double X = 0;
+  for (int r = 0; r < frame.ruleCount(); ++r) {
+    if (!frame.isEnabled(r)) continue;
+    double E = frame.firingDegree(r);
+    if (E == 0) continue;
+    bool opens = E > s && s != t;
+    if (opens || group.rules.empty()) {
+      group.restart(r, E);
+      X = E;
+      if (opens) s = E <= t ? E : t;
+    } else if (E == s || E >= t) {
+      uint16_t rank = specificity[r];
+      uint16_t lastRank = specificity[group.rules.back()];
+      if (rank == lastRank) {
+        group.append(r, E);
+      } else if (rank < lastRank) {
+        group.restart(r, E);
+        X = E;
+      }
+    }
+  }
+  return X;
+}
+
+// Each selected rule acts as a Lukasiewicz implication; the result is their
+// intersection by the minimum, sample by sample.
+void deduce(CrispInferenceFrame& frame, double X, double* degrees) {
+  CLukasiewiczImplication implication;
+  for (int r : group.rules) group.consequents.push_back(frame.consequent(r));
+  const int groupSize = static_cast<int>(group.rules.size());
+  for (int k = 0; k < frame.sampleCount(); ++k) {
+    double g = 1;
+    for (int j = 0; j < groupSize; ++j) {
+      frame.markFired(group.rules[j]);
+      double B = group.consequents[j].at(k);
+      if (B == 1) continue;
+      if (B == 0) {
+        g = 1 - X;
+        continue;
+      }
+      double L = implication.CLukasiewiczImplication::compute(group.degrees[j], B);
+      if (L == 0) {
+        g = 0;
+        break;
+      }
+      if (L < g) g = L;
+    }
+    degrees[k] = g;
+  }
+}
+
+}  // namespace
+
+double pbldThreshold(CRuleBase* rb, const double* inputs) {
+  const double L = rb->m_pbldLow;
+  const double D = rb->m_pbldHigh - L;
+  double t = 1;
+  for (int i = 0; i < rb->m_antecedents.m_nSize; ++i) {
+    const CVariable& variable = *static_cast<CVariable*>(rb->m_antecedents.at(i));
+    double e = perceptionLevel(inputs[i], contextLow(variable), contextHigh(variable),
+                               symmetryFlag(*variable.m_settings) != 0, L, D);
+    if (e < t) t = e;
+  }
+  return t;
+}
+
+CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs) {
+  CrispInferenceFrame frame(rb, inputs);
+  if (frame.ruleCount() > 0 && rb->m_ruleSpecificity == nullptr)
+    refuseInference("rule base terms have not been checked");
+  double t = pbldThreshold(rb, frame.inputs());
+  double* degrees = frame.degrees();
+  group.clear();
+  double X = selectGroup(frame, t);
+  if (group.rules.empty()) {
+    for (int k = 0; k < frame.sampleCount(); ++k) degrees[k] = 0;
+  } else {
+    deduce(frame, X, degrees);
+  }
+  return frame.finish();
+}

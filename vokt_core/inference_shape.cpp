@@ -1,0 +1,124 @@
+// Shape classification of inferred sets.
+
+#include "fuzzyset.h"
+#include "inference.h"
+
+namespace {
+
+double degreeAt(const CFuzzyDiscreteSet& set, int j) {
+  return set.m_membDeg[j];
+}
+
+// Starting values of the four indices, floor and max, and the support and
+// kernel bounds: the common steps 1 to 5 of both classifications.
+// Returns a shape code when the set is constant or a spike, else -1.
+int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& supportEnd,
+                   int& kernelStart, int& kernelEnd, double& floor, double& max) {
+  const int len = set.m_totalMembNum;
+  supportStart = 0;
+  kernelStart = 0;
+  supportEnd = len - 1;
+  kernelEnd = len - 1;
+  if (len <= 0) return ShapeConstant;
+
+  floor = 1.0;
+  max = 0.0;
+  for (int j = 0; j < len; ++j) {
+    double d = degreeAt(set, j);
+    if (d < floor) floor = d;
+    if (d > max) max = d;
+  }
+  if (max == floor) return ShapeConstant;
+
+  for (int j = 0; j < len; ++j)
+    if (degreeAt(set, j) > floor) {
+      supportStart = j;
+      break;
+    }
+  for (int j = supportStart; j < len; ++j)
+    if (degreeAt(set, j) == max) {
+      kernelStart = j;
+      break;
+    }
+  for (int j = len - 1; j >= 0; --j)
+    if (degreeAt(set, j) > floor) {
+      supportEnd = j;
+      break;
+    }
+  for (int j = supportEnd; j >= 0; --j)
+    if (degreeAt(set, j) == max) {
+      kernelEnd = j;
+      break;
+    }
+  if (supportEnd == supportStart) return ShapeSpike;
+  return -1;
+}
+
+// Steps 9 and 10 of both classifications.
+int humpOrOther(const CFuzzyDiscreteSet& set, int kernelStart, double max) {
+  const int len = set.m_totalMembNum;
+  if (degreeAt(set, kernelStart) == max && isNonIncreasing(set, kernelStart, len - 1) &&
+      isNonDecreasing(set, 0, kernelStart))
+    return ShapeHump;
+  return ShapeOther;
+}
+
+}  // namespace
+
+bool isNonDecreasing(const CFuzzyDiscreteSet& set, int a, int b) {
+  for (int k = a + 1; k <= b; ++k)
+    if (degreeAt(set, k - 1) > degreeAt(set, k)) return false;
+  return true;
+}
+
+bool isNonIncreasing(const CFuzzyDiscreteSet& set, int a, int b) {
+  for (int k = b - 1; k >= a; --k)
+    if (degreeAt(set, k + 1) > degreeAt(set, k)) return false;
+  return true;
+}
+
+bool isConstant(const CFuzzyDiscreteSet& set, int a, int b) {
+  for (int k = b - 1; k >= a; --k)
+    if (degreeAt(set, k) != degreeAt(set, k + 1)) return false;
+  return true;
+}
+
+int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
+                  int& kernelStart, int& kernelEnd) {
+  double floor, max;
+  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, floor, max);
+  if (code >= 0) return code;
+  const int len = set.m_totalMembNum;
+  if (symmetric == 1) {
+    const int mid = len / 2;
+    if (degreeAt(set, mid) == max) {
+      if (isConstant(set, 0, mid - 1)) return ShapeLowEnd;
+      if (isConstant(set, mid + 1, len - 1)) return ShapeHighEnd;
+    }
+  }
+  if (degreeAt(set, 0) == max) return ShapeLowEnd;
+  if (degreeAt(set, len - 1) == max) return ShapeHighEnd;
+  return humpOrOther(set, kernelStart, max);
+}
+
+int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart,
+                        int& supportEnd, int& kernelStart, int& kernelEnd) {
+  double floor, max;
+  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, floor, max);
+  if (code >= 0) return code;
+  const int len = set.m_totalMembNum;
+  if (symmetric == 1) {
+    const int mid = len / 2;
+    if (degreeAt(set, mid) == max) {
+      if (degreeAt(set, mid - 1) == floor && isNonIncreasing(set, mid, len - 1) &&
+          isNonDecreasing(set, 0, mid - 1))
+        return ShapeLowEnd;
+      if (degreeAt(set, mid + 1) == floor && isNonDecreasing(set, 0, mid) &&
+          isNonIncreasing(set, mid + 1, len - 1))
+        return ShapeHighEnd;
+    }
+  }
+  if (degreeAt(set, 0) == max && isNonIncreasing(set, 0, len - 1)) return ShapeLowEnd;
+  if (degreeAt(set, len - 1) == max && isNonDecreasing(set, 0, len - 1)) return ShapeHighEnd;
+  return humpOrOther(set, kernelStart, max);
+}

@@ -1,0 +1,23 @@
+#ifndef RB_WRITE_H
+#define RB_WRITE_H
+
+class CRuleBase;
+
+// Thrown as ESyntaxRB* by the term check: per rule and variable, 1 where the
+// term failed to parse. The catcher frees both masks with free, then deletes
+// the record.
+class ESyntaxRB {
+public:
+    ESyntaxRB(unsigned char* errAnt, unsigned char* errSuc, CRuleBase* ruleBase);
+
+    unsigned char* errAnt;  // [rule * nAnt + antecedent]
+    unsigned char* errSuc;  // [rule * nSuc + succedent]
+    CRuleBase* m_ruleBase;  // not owned
+};
+
+// Recomputes the meaning of every term value once, then the rule specificities
+// and the input buffer. Throws ESyntaxRB* after trying every value when some
+// term texts do not parse; other errors pass through.
+void checkTerms(CRuleBase* ruleBase);
+
+#endif
