@@ -1,0 +1,113 @@
+// The defuzzification block: method rows, its crisp output, its ports'
+// default dimensions, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+#include "chain_fixture.h"
+#include "defuzzyfication.h"
+#include "fuzzyset.h"
+#include "rulebase.h"
+
+namespace {
+
+using chaintest::expectError;
+using host::Model;
+using host::Param;
+
+TEST(Defuzzyfication, RefusesAParameterOutsideTheMethodTableAtStart) {
+    const std::pair<double, const char*> refused[] = {{0, "0"}, {8, "8"}, {-0.5, "-0.5"}};
+    for (const auto& parameter : refused) {
+        Model m;
+        const int in = m.addInport("result", 2);
+        const int block =
+            m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(parameter.first)});
+        m.connect(in, 0, block, 0);
+        expectError(m.start(), "defuzzyfication", "mdlStart",
+                    std::string("Defuzzification method parameter ") + parameter.second +
+                        " does not select a method: it must lie between 1 and 7.");
+    }
+}
+
+TEST(Defuzzyfication, RefusesTheInferenceSettingsWhereTheResultBelongs) {
+    Model m;
+    const int bekrin =
+        m.addBlock("bekrin", chaintest::library("bekrin"), {Param::text(chaintest::example("heater.rules"))});
+    const int gastur = m.addBlock("gastur", chaintest::library("gastur"), {Param::real(2)});
+    const int block = m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(1)});
+    for (int i = 0; i < 2; ++i) {
+        const int in = m.addInport("x" + std::to_string(i), 1);
+        const int pomtel = m.addBlock("pomtel" + std::to_string(i), chaintest::library("pomtel"),
+                                      {Param::real(0), Param::real(10)});
+        m.connect(in, 0, pomtel, 0);
+        m.connect(pomtel, 0, gastur, 1);
+    }
+    m.connect(bekrin, 0, gastur, 0);
+    m.connect(gastur, 0, block, 0);
+    ASSERT_TRUE(m.start().ok());
+    expectError(m.step(), "defuzzyfication", "mdlOutputs",
+                "'N3qiv16WInferenceResultE' value expected. Received 'N3qiv18WInferenceSettingsE'");
+}
+
+TEST(Defuzzyfication, RefusesABadMarker) {
+    Model m;
+    const int in = m.addInport("result", 2);
+    m.setInport(in, {0.0, -314159265355.0});
+    const int block = m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(1)});
+    m.connect(in, 0, block, 0);
+    ASSERT_TRUE(m.start().ok());
+    expectError(m.step(), "defuzzyfication", "mdlOutputs", "Bad magic number.");
+}
+
+TEST(Defuzzyfication, DefaultDimensionsFollowTheFramesOfItsInput) {
+    for (Frame_T frame : {FRAME_NO, FRAME_YES}) {
+        Model m;
+        const int in = m.addInport("result", 2, frame);
+        const int block = m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(1)});
+        m.connect(in, 0, block, 0);
+        ASSERT_TRUE(m.compile().ok());
+        const bool framed = frame == FRAME_YES;
+        EXPECT_EQ(m.inputPort(block, 0).dims, framed ? std::vector<int>({2, 1}) : std::vector<int>({2}));
+        EXPECT_EQ(m.outputPort(block, 0).dims, framed ? std::vector<int>({1, 1}) : std::vector<int>({1}));
+    }
+}
+
+// The node on a result made here: what it refuses before a method runs.
+class DefuzzyficationNode : public ::testing::Test {
+protected:
+    std::string refusal(qiv::Defuzzyfication& node, const std::vector<qiv::WrapperBase*>& inputs) {
+        try {
+            node.process(inputs);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "<no error>";
+    }
+    void addSuccedent() {
+        rb.m_succedents.setAtGrowing(rb.m_succedents.m_nSize,
+                                     new CVariable(strdup("y"), new CLinguisticSettings(0, 1), 11));
+    }
+
+    CRuleBase rb;
+    qiv::WInferenceResult result;
+};
+
+TEST_F(DefuzzyficationNode, NeedsOneResultSetOfOneSuccedent) {
+    qiv::Defuzzyfication node(0);
+    EXPECT_EQ(refusal(node, {}), "Wrong number of input values [class Defuzzyfication]");
+    EXPECT_EQ(refusal(node, {&result}), "WInferenceResult holds no inferred set.");
+    result.m_ruleBase = &rb;
+    result.m_fuzzySet = new CFuzzyDiscreteSet(11, nullptr, 0, 1);
+    EXPECT_EQ(refusal(node, {&result}),
+              "The rule base has 0 succedent variables; the block chain serves exactly one.");
+    addSuccedent();
+    addSuccedent();
+    EXPECT_EQ(refusal(node, {&result}),
+              "The rule base has 2 succedent variables; the block chain serves exactly one.");
+    qiv::Defuzzyfication outside(7);
+    EXPECT_EQ(refusal(outside, {&result}),
+              "Defuzzification method row 7 lies outside the method table (rows 0 to 6).");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The output-variable block: fitting the shared rule base to the model's
+// universes, the inferred set it keeps, and what it refuses.
+#include <gtest/gtest.h>
+
+#include "chain_fixture.h"
+#include "fuzzyset.h"
+
+namespace {
+
+using chain::ChainSettings;
+using chaintest::expectError;
+using host::Model;
+
+ChainSettings balance() {
+    return {chaintest::example("balance.rules"), {{-30, 30}, {-60, 60}}, {-10, 10}, 2, 2};
+}
+
+ChainSettings heater() {
+    return {chaintest::example("heater.rules"), {{0, 10}, {0, 10}}, {0, 100}, 2, 5};
+}
+
+// Starts the chain and runs one evaluation at the lower bounds of its inputs.
+host::Status runOnce(chain::Chain& c) {
+    if (host::Status s = c.start(); !s.ok()) return s;
+    std::vector<double> x;
+    for (int i = 0; i < c.inputCount(); ++i)
+        x.push_back(chaintest::outputObject<qiv::WInputVariable>(c.model(), c.pomtel(i))->m_value);
+    double y;
+    return c.step(x, y);
+}
+
+TEST(Dulmat, FitsTheRuleBaseToTheModelsUniversesAndKeepsTheInferredSet) {
+    ChainSettings settings = balance();
+    settings.inputs = {{-1, 1}, {-2, 2}};
+    settings.output = {-5, 5};
+    chain::Chain c(settings, VOKT_MEX_DIR);
+    ASSERT_TRUE(c.start().ok());
+    for (double x : {-0.5, 0.5}) {
+        double y;
+        ASSERT_TRUE(c.step({x, 2 * x}, y).ok());
+        const qiv::WInferenceResult* result = chaintest::outputObject<qiv::WInferenceResult>(c.model(), c.dulmat());
+        const CRuleBase* rb = result->m_ruleBase;
+        ASSERT_EQ(rb, chaintest::outputObject<qiv::WRules>(c.model(), c.bekrin())->m_ruleBase);
+        EXPECT_EQ(chaintest::contextOf(rb->variableAt(0)).low, -1);
+        EXPECT_EQ(chaintest::contextOf(rb->variableAt(1)).high, 2);
+        EXPECT_EQ(chaintest::contextOf(rb->variableAt(~0)).low, -5);
+        // Term meanings are sampled anew on the fitted contexts.
+        const int term = rb->variableAt(0)->m_ruleTerms.at(0);
+        const CFuzzySet* meaning = static_cast<const CFuzValue*>(rb->m_values.at(term))->m_meaning;
+        ASSERT_NE(meaning, nullptr);
+        EXPECT_EQ(meaning->getUnivLow(), -1);
+        EXPECT_EQ(meaning->getUnivHigh(), 1);
+        // The set stays the block's after the defuzzification read it.
+        const CFuzzyDiscreteSet* set = result->m_fuzzySet;
+        ASSERT_NE(set, nullptr);
+        EXPECT_FALSE(set->isTemporary());
+        EXPECT_EQ(set->m_totalMembNum, 301);
+        EXPECT_EQ(set->getUnivLow(), -5);
+        EXPECT_EQ(set->getUnivHigh(), 5);
+    }
+    EXPECT_TRUE(c.terminate().ok());
+}
+
+TEST(Dulmat, RefusesUniversesThatDoNotFitTheRuleBase) {
+    struct Case {
+        ChainSettings settings;
+        const char* text;
+    };
+    const auto with = [](ChainSettings s, std::vector<chain::Universe> inputs, chain::Universe output) {
+        s.inputs = inputs;
+        s.output = output;
+        return s;
+    };
+    const Case cases[] = {
+        {with(balance(), {{0, 1}, {-1, 1}}, {-10, 10}), "Symmetricity of input variable 1 does not match."},
+        {with(balance(), {{-1, 1}, {-1, 2}}, {-10, 10}), "Symmetricity of input variable 2 does not match."},
+        {with(heater(), {{-1, 1}, {-1, 1}}, {0, 100}), "Symmetricity of input variable 1 does not match."},
+        {with(balance(), {{-1, 1}, {-1, 1}}, {0, 5}), "Symmetricity of outpuput variable does not match."},
+        {with(balance(), {{0, 0}, {-1, 1}}, {-10, 10}), "The universe of input variable 1 has zero width."},
+        {with(heater(), {{0, 10}, {0, 10}}, {100, 0}),
+         "The lower bound of the output universe is not below its upper bound."},
+        {with(heater(), {{0, 10}, {0, 10}}, {5, 5}),
+         "The lower bound of the output universe is not below its upper bound."},
+        // The heater's second input shares the first one's settings.
+        {with(heater(), {{0, 10}, {0, 20}}, {0, 100}),
+         "Input variables 1 and 2 share one context in the rule base, but their universes differ."},
+    };
+    for (const Case& c : cases) {
+        chain::Chain model(c.settings, VOKT_MEX_DIR);
+        expectError(runOnce(model), "dulmat", "mdlOutputs", c.text);
+    }
+}
+
+TEST(Dulmat, RunsOnlyMethodsOnCrispInputsThatGiveASet) {
+    const std::pair<double, const char*> rows[] = {
+        {3, "Inference method 3 (LLogInfFuz) takes fuzzy sets as inputs; the block chain gives crisp inputs only."},
+        {7, "Inference method 7 (LZadInfFuz) takes fuzzy sets as inputs; the block chain gives crisp inputs only."},
+        {8, "Inference method 8 (LLinCInfCrisp) gives a crisp value, not a fuzzy set; the block chain needs an "
+            "inferred set."},
+    };
+    for (const auto& row : rows) {
+        ChainSettings settings = heater();
+        settings.inference = row.first;
+        chain::Chain c(settings, VOKT_MEX_DIR);
+        expectError(runOnce(c), "dulmat", "mdlOutputs", row.second);
+    }
+}
+
+const char* const kTwoSuccedents = R"(TypeOfDescription=linguistic
+InfMethod=Logical_Deduction
+DefuzzMethod=SimpleCenterOfGravity
+UseFuzzyFilter=false
+NumberOfAntecedentVariables=1
+NumberOfSuccedentVariables=2
+NumberOfRules=2
+AntVariable1
+ name=x
+ settings=linguistic
+ context=<0,1>
+ discretization=101
+End_AntVariable1
+SucVariable1
+ name=y
+ settings=linguistic
+ context=<0,1>
+ discretization=101
+End_SucVariable1
+SucVariable2
+ name=z
+ settings=linguistic
+ context=<0,1>
+ discretization=101
+End_SucVariable2
+RULES
+ "sm" | "sm" "bi"
+ "bi" | "bi" "sm"
+END_RULES
+)";
+
+TEST(Dulmat, RefusesARuleBaseWithMoreThanOneSuccedent) {
+    chaintest::RuleFile file("two_succedents.rules", kTwoSuccedents);
+    chain::Chain c({file.path(), {{0, 1}}, {0, 1}, 2, 1}, VOKT_MEX_DIR);
+    expectError(runOnce(c), "dulmat", "mdlOutputs",
+                "The rule base has 2 succedent variables; the block chain serves exactly one.");
+}
+
+TEST(Dulmat, RefusesTheRulesWhereInferenceSettingsBelong) {
+    Model m;
+    const int bekrin = m.addBlock("bekrin", chaintest::library("bekrin"),
+                                  {host::Param::text(chaintest::example("heater.rules"))});
+    const int dulmat = m.addBlock("dulmat", chaintest::library("dulmat"), {host::Param::real(0), host::Param::real(1)});
+    m.connect(bekrin, 0, dulmat, 0);
+    ASSERT_TRUE(m.start().ok());
+    expectError(m.step(), "dulmat", "mdlOutputs",
+                "'N3qiv18WInferenceSettingsE' value expected. Received 'N3qiv6WRulesE'");
+}
+
+TEST(Dulmat, RefusesABadMarker) {
+    Model m;
+    const int in = m.addInport("settings", 2);
+    m.setInport(in, {0.0, 0.0});
+    const int dulmat = m.addBlock("dulmat", chaintest::library("dulmat"), {host::Param::real(0), host::Param::real(1)});
+    m.connect(in, 0, dulmat, 0);
+    ASSERT_TRUE(m.start().ok());
+    expectError(m.step(), "dulmat", "mdlOutputs", "Bad magic number.");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The inference block: method rows, the count and order of its input
+// variables, and what its ports refuse.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "chain_fixture.h"
+
+namespace {
+
+using chaintest::expectError;
+using chaintest::objectSignal;
+using host::Model;
+using host::Param;
+
+// The rule source, the inference block and `inputs` input-variable blocks
+// over [0, 10] wired side by side into its second input.
+struct GasturModel {
+    explicit GasturModel(int inputs = 2, double method = 2) {
+        bekrin = m.addBlock("bekrin", chaintest::library("bekrin"), {Param::text(chaintest::example("heater.rules"))});
+        gastur = m.addBlock("gastur", chaintest::library("gastur"), {Param::real(method)});
+        m.connect(bekrin, 0, gastur, 0);
+        for (int i = 0; i < inputs; ++i) addPomtel();
+    }
+    int addPomtel() {
+        const int pomtel = m.addBlock("pomtel" + std::to_string(pomtels.size() + 1), chaintest::library("pomtel"),
+                                      {Param::real(0), Param::real(10)});
+        const int in = m.addInport("x" + std::to_string(pomtels.size() + 1), 1);
+        m.connect(in, 0, pomtel, 0);
+        m.connect(pomtel, 0, gastur, 1);
+        pomtels.push_back(pomtel);
+        return pomtel;
+    }
+    // An inport of width 2 wired into the second input, carrying `signal`.
+    void addSignal(const std::vector<double>& signal) {
+        const int in = m.addInport("signal", 2);
+        m.setInport(in, signal);
+        m.connect(in, 0, gastur, 1);
+    }
+    qiv::WInferenceSettings* settings() const { return chaintest::outputObject<qiv::WInferenceSettings>(m, gastur); }
+
+    Model m;
+    int bekrin;
+    int gastur;
+    std::vector<int> pomtels;
+};
+
+TEST(Gastur, BundlesTheRulesAndTheInputVariablesInTheirOrder) {
+    GasturModel g;
+    ASSERT_TRUE(g.m.start().ok());
+    for (int step = 0; step < 2; ++step) {
+        ASSERT_TRUE(g.m.step().ok());
+        const qiv::WInferenceSettings* settings = g.settings();
+        EXPECT_EQ(settings->m_method, 1);
+        EXPECT_EQ(settings->m_rules, chaintest::outputObject<qiv::WRules>(g.m, g.bekrin));
+        ASSERT_NE(settings->m_inputVariables, nullptr);
+        const std::vector<qiv::WInputVariable*>& variables = settings->m_inputVariables->m_variables;
+        ASSERT_EQ(variables.size(), 2u);
+        EXPECT_EQ(variables[0], chaintest::outputObject<qiv::WInputVariable>(g.m, g.pomtels[0]));
+        EXPECT_EQ(variables[1], chaintest::outputObject<qiv::WInputVariable>(g.m, g.pomtels[1]));
+    }
+}
+
+TEST(Gastur, ItsParameterSelectsARowCountedFromOne) {
+    const std::pair<double, int> rows[] = {{1, 0}, {8, 7}, {3, 2}, {2.7, 1}, {0.5, 0}};
+    for (const auto& row : rows) {
+        GasturModel g(2, row.first);
+        ASSERT_TRUE(g.m.start().ok()) << row.first;
+        EXPECT_EQ(g.settings()->m_method, row.second) << row.first;
+    }
+}
+
+TEST(Gastur, RefusesAParameterOutsideTheMethodTableAtStart) {
+    const std::pair<double, const char*> refused[] = {
+        {0, "0"}, {9, "9"}, {-3, "-3"}, {std::numeric_limits<double>::quiet_NaN(), "nan"}};
+    for (const auto& parameter : refused) {
+        GasturModel g(2, parameter.first);
+        expectError(g.m.start(), "gastur", "mdlStart",
+                    std::string("Inference method parameter ") + parameter.second +
+                        " does not select a method: it must lie between 1 and 8.");
+    }
+}
+
+TEST(Gastur, RefusesAnotherNumberOfInputVariablesThanAntecedents) {
+    for (int inputs : {1, 3}) {
+        GasturModel g(inputs);
+        ASSERT_TRUE(g.m.start().ok());
+        expectError(g.m.step(), "gastur", "mdlOutputs", "Number of inputs does not match with rules.");
+    }
+}
+
+TEST(Gastur, IgnoresAnOddLastElementOfItsSecondInput) {
+    GasturModel g;
+    const int in = g.m.addInport("odd", 1);
+    g.m.connect(in, 0, g.gastur, 1);
+    ASSERT_TRUE(g.m.start().ok());
+    EXPECT_EQ(g.m.inputPort(g.gastur, 1).width, 5);
+    ASSERT_TRUE(g.m.step().ok());
+    EXPECT_EQ(g.settings()->m_inputVariables->m_variables.size(), 2u);
+}
+
+TEST(Gastur, RefusesAnInputVariableSignalThatCarriesNoInputVariable) {
+    {  // a null object
+        GasturModel g(1);
+        g.addSignal(objectSignal(nullptr));
+        ASSERT_TRUE(g.m.start().ok());
+        expectError(g.m.step(), "gastur", "mdlOutputs",
+                    "Input variable 2 is missing: its signal carries no WInputVariable.");
+    }
+    {  // the rules wired to the input variables
+        GasturModel g(0);
+        g.m.connect(g.bekrin, 0, g.gastur, 1);
+        g.addPomtel();
+        ASSERT_TRUE(g.m.start().ok());
+        expectError(g.m.step(), "gastur", "mdlOutputs",
+                    "Input variable 1 is missing: its signal carries no WInputVariable.");
+    }
+}
+
+TEST(Gastur, RefusesAnInputVariableWhereTheRulesBelong) {
+    Model m;
+    const int in = m.addInport("x", 1);
+    const int pomtel = m.addBlock("pomtel", chaintest::library("pomtel"), {Param::real(0), Param::real(1)});
+    const int gastur = m.addBlock("gastur", chaintest::library("gastur"), {Param::real(2)});
+    m.connect(in, 0, pomtel, 0);
+    m.connect(pomtel, 0, gastur, 0);
+    m.connect(pomtel, 0, gastur, 1);
+    ASSERT_TRUE(m.start().ok());
+    expectError(m.step(), "gastur", "mdlOutputs",
+                "'N3qiv6WRulesE' value expected. Received 'N3qiv14WInputVariableE'");
+}
+
+TEST(Gastur, RefusesABadMarkerOnEitherInput) {
+    {
+        GasturModel g(1);
+        g.addSignal({0.0, 314159265355.5});
+        ASSERT_TRUE(g.m.start().ok());
+        expectError(g.m.step(), "gastur", "mdlOutputs", "Bad magic number.");
+    }
+    {
+        Model m;
+        const int rules = m.addInport("rules", 2);
+        m.setInport(rules, {0.0, std::numeric_limits<double>::quiet_NaN()});
+        const int gastur = m.addBlock("gastur", chaintest::library("gastur"), {Param::real(2)});
+        m.connect(rules, 0, gastur, 0);
+        m.connect(rules, 0, gastur, 1);
+        ASSERT_TRUE(m.start().ok());
+        expectError(m.step(), "gastur", "mdlOutputs", "Bad magic number.");
+    }
+}
+
+}  // namespace
