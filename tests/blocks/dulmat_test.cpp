@@ -19,12 +19,12 @@ ChainSettings heater() {
     return {chaintest::example("heater.rules"), {{0, 10}, {0, 10}}, {0, 100}, 2, 5};
 }
 
-// Starts the chain and runs one evaluation at the lower bounds of its inputs.
-host::Status runOnce(chain::Chain& c) {
+// Runs the chain once at the lower bounds of its universes.
+host::Status runOnce(const ChainSettings& settings) {
+    chain::Chain c(settings, VOKT_MEX_DIR);
     if (host::Status s = c.start(); !s.ok()) return s;
     std::vector<double> x;
-    for (int i = 0; i < c.inputCount(); ++i)
-        x.push_back(chaintest::outputObject<qiv::WInputVariable>(c.model(), c.pomtel(i))->m_value);
+    for (const chain::Universe& u : settings.inputs) x.push_back(u.low);
     double y;
     return c.step(x, y);
 }
@@ -85,10 +85,7 @@ TEST(Dulmat, RefusesUniversesThatDoNotFitTheRuleBase) {
         {with(heater(), {{0, 10}, {0, 20}}, {0, 100}),
          "Input variables 1 and 2 share one context in the rule base, but their universes differ."},
     };
-    for (const Case& c : cases) {
-        chain::Chain model(c.settings, VOKT_MEX_DIR);
-        expectError(runOnce(model), "dulmat", "mdlOutputs", c.text);
-    }
+    for (const Case& c : cases) expectError(runOnce(c.settings), "dulmat", "mdlOutputs", c.text);
 }
 
 TEST(Dulmat, RunsOnlyMethodsOnCrispInputsThatGiveASet) {
@@ -101,8 +98,7 @@ TEST(Dulmat, RunsOnlyMethodsOnCrispInputsThatGiveASet) {
     for (const auto& row : rows) {
         ChainSettings settings = heater();
         settings.inference = row.first;
-        chain::Chain c(settings, VOKT_MEX_DIR);
-        expectError(runOnce(c), "dulmat", "mdlOutputs", row.second);
+        expectError(runOnce(settings), "dulmat", "mdlOutputs", row.second);
     }
 }
 
@@ -139,8 +135,7 @@ END_RULES
 
 TEST(Dulmat, RefusesARuleBaseWithMoreThanOneSuccedent) {
     chaintest::RuleFile file("two_succedents.rules", kTwoSuccedents);
-    chain::Chain c({file.path(), {{0, 1}}, {0, 1}, 2, 1}, VOKT_MEX_DIR);
-    expectError(runOnce(c), "dulmat", "mdlOutputs",
+    expectError(runOnce({file.path(), {{0, 1}}, {0, 1}, 2, 1}), "dulmat", "mdlOutputs",
                 "The rule base has 2 succedent variables; the block chain serves exactly one.");
 }
 

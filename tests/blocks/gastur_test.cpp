@@ -66,6 +66,7 @@ TEST(Gastur, ItsParameterSelectsARowCountedFromOne) {
     for (const auto& row : rows) {
         GasturModel g(2, row.first);
         ASSERT_TRUE(g.m.start().ok()) << row.first;
+        ASSERT_TRUE(g.m.step().ok()) << row.first;
         EXPECT_EQ(g.settings()->m_method, row.second) << row.first;
     }
 }
