@@ -52,6 +52,46 @@ const InferenceTableEntry& crispSetRow(int row) {
     return entry;
 }
 
+// Copies each input variable's universe into its antecedent's context, in
+// order; returns the input values.
+std::vector<double> fitInputs(CRuleBase& rb, const WInputVariableVector& inputs) {
+    const int n = static_cast<int>(inputs.m_variables.size());
+    std::vector<double> values(n);
+    for (int i = 0; i < n; ++i) {
+        const WInputVariable& input = *inputs.m_variables[i];
+        CInterval& context = contextOf(*antecedent(rb, i));
+        const CInterval& universe = contextOf(*input.m_fuzzyVariable);
+        const std::string which = std::to_string(i + 1);
+        if (symmetric(context) != symmetric(universe))
+            throw std::runtime_error("Symmetricity of input variable " + which + " does not match.");
+        if (universe.low == universe.high)
+            throw std::runtime_error("The universe of input variable " + which + " has zero width.");
+        const int other = conflictingAntecedent(rb, inputs, antecedent(rb, i)->m_settings, universe, i);
+        if (other >= 0)
+            throw std::runtime_error("Input variables " + std::to_string(other + 1) + " and " + which +
+                                     " share one context in the rule base, but their universes differ.");
+        context = universe;
+        values[i] = input.m_value;
+    }
+    return values;
+}
+
+// Copies the output universe into the context of succedent variable 0.
+void fitOutput(CRuleBase& rb, const WInputVariableVector& inputs, const CInterval& universe) {
+    const CVariable& succedent = *static_cast<CVariable*>(rb.m_succedents.m_items[0]);
+    CInterval& context = contextOf(succedent);
+    if (!(universe.low < universe.high))
+        throw std::runtime_error("The lower bound of the output universe is not below its upper bound.");
+    if (symmetric(context) != symmetric(universe))
+        throw std::runtime_error("Symmetricity of outpuput variable does not match.");
+    const int other = conflictingAntecedent(rb, inputs, succedent.m_settings, universe,
+                                            static_cast<int>(inputs.m_variables.size()));
+    if (other >= 0)
+        throw std::runtime_error("The output variable shares its context with input variable " +
+                                 std::to_string(other + 1) + " in the rule base, but their universes differ.");
+    context = universe;
+}
+
 }  // namespace
 
 Dulmat::Dulmat(double low, double high) : m_fuzzyVariable(nullptr), m_result(nullptr) {
@@ -81,38 +121,8 @@ void Dulmat::infer(const WInferenceSettings& settings) {
     const WInputVariableVector& inputs = *settings.m_inputVariables;
     requireInputVariables(inputs, *rb);
 
-    const int n = static_cast<int>(inputs.m_variables.size());
-    std::vector<double> values(n);
-    for (int i = 0; i < n; ++i) {
-        const WInputVariable& input = *inputs.m_variables[i];
-        CInterval& context = contextOf(*antecedent(*rb, i));
-        const CInterval& universe = contextOf(*input.m_fuzzyVariable);
-        const std::string which = std::to_string(i + 1);
-        if (symmetric(context) != symmetric(universe))
-            throw std::runtime_error("Symmetricity of input variable " + which + " does not match.");
-        if (universe.low == universe.high)
-            throw std::runtime_error("The universe of input variable " + which + " has zero width.");
-        const int other = conflictingAntecedent(*rb, inputs, antecedent(*rb, i)->m_settings, universe, i);
-        if (other >= 0)
-            throw std::runtime_error("Input variables " + std::to_string(other + 1) + " and " + which +
-                                     " share one context in the rule base, but their universes differ.");
-        context = universe;
-        values[i] = input.m_value;
-    }
-
-    const CVariable& succedent = *static_cast<CVariable*>(rb->m_succedents.m_items[0]);
-    CInterval& context = contextOf(succedent);
-    const CInterval& universe = contextOf(*m_fuzzyVariable);
-    if (!(universe.low < universe.high))
-        throw std::runtime_error("The lower bound of the output universe is not below its upper bound.");
-    if (symmetric(context) != symmetric(universe))
-        throw std::runtime_error("Symmetricity of outpuput variable does not match.");
-    const int other = conflictingAntecedent(*rb, inputs, succedent.m_settings, universe, n);
-    if (other >= 0)
-        throw std::runtime_error("The output variable shares its context with input variable " +
-                                 std::to_string(other + 1) + " in the rule base, but their universes differ.");
-    context = universe;
-
+    std::vector<double> values = fitInputs(*rb, inputs);
+    fitOutput(*rb, inputs, contextOf(*m_fuzzyVariable));
     checkTerms(rb);
     rb->m_infMethod = method.method;
     delete m_result->m_fuzzySet;

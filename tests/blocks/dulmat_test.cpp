@@ -139,6 +139,37 @@ TEST(Dulmat, RefusesARuleBaseWithMoreThanOneSuccedent) {
                 "The rule base has 2 succedent variables; the block chain serves exactly one.");
 }
 
+const char* const kOutputSharesInputSettings = R"(TypeOfDescription=linguistic
+InfMethod=Logical_Deduction
+DefuzzMethod=SimpleCenterOfGravity
+UseFuzzyFilter=false
+NumberOfAntecedentVariables=1
+NumberOfSuccedentVariables=1
+NumberOfRules=2
+AntVariable1
+ name=x
+ settings=linguistic
+ context=<0,1>
+ discretization=101
+End_AntVariable1
+SucVariable1
+ name=y
+ settings=alias(x)
+End_SucVariable1
+RULES
+ "sm" | "bi"
+ "bi" | "sm"
+END_RULES
+)";
+
+TEST(Dulmat, RefusesAnOutputUniverseOtherThanThatOfAnInputSharingItsSettings) {
+    chaintest::RuleFile file("shared_output.rules", kOutputSharesInputSettings);
+    EXPECT_TRUE(runOnce({file.path(), {{0, 2}}, {0, 2}, 2, 1}).ok());
+    expectError(runOnce({file.path(), {{0, 1}}, {0, 2}, 2, 1}), "dulmat", "mdlOutputs",
+                "The output variable shares its context with input variable 1 in the rule base, but their universes "
+                "differ.");
+}
+
 TEST(Dulmat, RefusesTheRulesWhereInferenceSettingsBelong) {
     Model m;
     const int bekrin = m.addBlock("bekrin", chaintest::library("bekrin"),
