@@ -4,6 +4,7 @@
 #define VOKT_CHAIN_FIXTURE_H
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -52,14 +53,14 @@ inline const CInterval& contextOf(const CVariable* variable) {
     return variable->m_settings->m_mainUniv.m_bounds[0];
 }
 
-// A rule file written for one test.
-class RuleFile {
+// A file written for one test, under a name no other test process uses.
+class TempFile {
 public:
-    RuleFile(const std::string& name, const std::string& text)
-        : m_path(::testing::TempDir() + name) {
+    TempFile(const std::string& name, const std::string& text)
+        : m_path(::testing::TempDir() + std::to_string(getpid()) + "_" + name) {
         std::ofstream(m_path) << text;
     }
-    ~RuleFile() { std::remove(m_path.c_str()); }
+    ~TempFile() { std::remove(m_path.c_str()); }
     const std::string& path() const { return m_path; }
 
 private:

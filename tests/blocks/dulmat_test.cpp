@@ -134,7 +134,7 @@ END_RULES
 )";
 
 TEST(Dulmat, RefusesARuleBaseWithMoreThanOneSuccedent) {
-    chaintest::RuleFile file("two_succedents.rules", kTwoSuccedents);
+    chaintest::TempFile file("two_succedents.rules", kTwoSuccedents);
     expectError(runOnce({file.path(), {{0, 1}}, {0, 1}, 2, 1}), "dulmat", "mdlOutputs",
                 "The rule base has 2 succedent variables; the block chain serves exactly one.");
 }
@@ -163,7 +163,7 @@ END_RULES
 )";
 
 TEST(Dulmat, RefusesAnOutputUniverseOtherThanThatOfAnInputSharingItsSettings) {
-    chaintest::RuleFile file("shared_output.rules", kOutputSharesInputSettings);
+    chaintest::TempFile file("shared_output.rules", kOutputSharesInputSettings);
     EXPECT_TRUE(runOnce({file.path(), {{0, 2}}, {0, 2}, 2, 1}).ok());
     expectError(runOnce({file.path(), {{0, 1}}, {0, 2}, 2, 1}), "dulmat", "mdlOutputs",
                 "The output variable shares its context with input variable 1 in the rule base, but their universes "
