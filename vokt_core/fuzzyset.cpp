@@ -62,6 +62,13 @@ double samplePoint(double low, double high, int32_t i, int32_t n)
   return x > high ? high : x;
 }
 
+// Fractional sample index of x among n samples over [low, high]; 0 on a
+// universe without extent, where every sample sits on the same point.
+double samplePosition(double x, double low, double high, int32_t n)
+{
+  return high > low ? ((x - low) * (n - 1)) / (high - low) : 0.0;
+}
+
 // Bound check of a sample index; unsigned, so that a negative index fails it too.
 void checkSampleIndex(const uint32_t* index, const uint32_t* m_membNum, int32_t i)
 {
@@ -697,9 +704,7 @@ double CFuzzyDiscreteSet::membership(const double* member) const
   if (dim == 1) {
     checkInUniverse(member);
     const int32_t n = m_membNum[0];
-    const double low = m_universe->m_bounds->low;
-    const double high = m_universe->m_bounds->high;
-    const double pos = ((*member - low) * (n - 1)) / (high - low);
+    const double pos = samplePosition(*member, m_universe->m_bounds->low, m_universe->m_bounds->high, n);
     int32_t i = static_cast<int32_t>(std::floor(pos));
     if (i + 1 >= n) {
       i = n - 1;
@@ -713,7 +718,7 @@ double CFuzzyDiscreteSet::membership(const double* member) const
   for (int32_t k = 0; k < dim; ++k) {
     const CInterval& b = m_universe->bound(k);
     VOKT_ASSERT(b.low <= member[k] && member[k] <= b.high);
-    index[k] = static_cast<int32_t>(std::floor((member[k] - b.low) * (m_membNum[k] - 1) / (b.high - b.low) + 0.5));
+    index[k] = static_cast<int32_t>(std::floor(samplePosition(member[k], b.low, b.high, m_membNum[k]) + 0.5));
   }
   return membDegAt(index.data());
 }

@@ -217,7 +217,8 @@ public:
   char* typeName() override;
   ~CLinguisticSettings() override;
   // Throws the integer 1 for a type above 2 on a context starting at 0;
-  // refuses a (term, hedge) pair without a scale entry with an ESyntax*.
+  // throws an ESyntax* for a (term, hedge) pair without a scale entry and
+  // for scale parameters that give no finite set.
   CFuzzySet* termSet(int type, int hedge) override;
   int matchTerm(char*& cursor) override;
   int matchUnaryOper(char*& cursor) override;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "feparser.h"
@@ -333,7 +334,7 @@ public:
 int matchListToken(CBasicSettings& s, CDynArray& list) {
   for (int i = 0; i < list.m_nSize; ++i)
     for (char** name = entryAt(list, i)->m_names; *name; ++name)
-      if (**name && s.matchToken(*name, true, true, s.m_echoOn)) return i;
+      if (s.matchToken(*name, true, true, s.m_echoOn)) return i;
   return -1;
 }
 
@@ -555,10 +556,7 @@ bool CBasicSettings::parsePrimary() {
     const double x = std::strtod(number, &end);
     if (end == number) readerError(*this, "Number expected");
     if (!(x >= low() && x <= high())) readerError(*this, "fuzzy number out of context");
-    if (m_echoOn) {
-      echoToken(" ", 0);
-      echoToken(number, static_cast<int>(end - number));
-    }
+    if (m_echoOn) echoToken((" " + std::string(number, end - number)).c_str(), 0);
     m_parsePos += static_cast<int>(end - number);
     return true;
   }
@@ -623,6 +621,6 @@ bool CLinguisticSettings::parseAtomic() {
   // The plain atomic terms only; the signed forms are not read here.
   const int i = matchScaleToken(*this, scaleTypeWords, nullptr, PLAIN_TERM_COUNT);
   if (i < 0) return CBasicSettings::parseAtomic();
-  if (m_parseTarget) m_parseTarget->m_term = i;
+  if (m_parseTarget && m_parseTarget->m_term != TERM_COMPOUND) m_parseTarget->m_term = i;
   return true;
 }

@@ -46,6 +46,8 @@ public:
 
   bool allowsLinguistic() const;
   bool allowsSingleton() const;
+  // A minus sign needs a symmetric context.
+  bool allowsSign() const;
 
   // Grammar actions.
   ELingExpr* addNode(ELingExpr* node);
