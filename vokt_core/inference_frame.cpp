@@ -94,7 +94,7 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
   scratch.columns.resize(m_antecedentCount);
   for (int i = 0; i < m_antecedentCount; ++i) {
     CVariable* variable = static_cast<CVariable*>(rb->m_antecedents.at(i));
-    scratch.columns[i] = {variable, ruleColumn(variable, m_ruleCount),
+    scratch.columns[i] = {ruleColumn(variable, m_ruleCount),
                           scratch.termDegrees.data() + static_cast<size_t>(i) * m_valueCount};
   }
   m_columns = scratch.columns.data();

@@ -50,7 +50,6 @@ class ConsequentReader {
 
 // One antecedent's rule column and its terms' degrees at the input.
 struct AntecedentColumn {
-  CVariable* variable;
   const int* terms;  // per rule the value index of its term
   double* degrees;   // per value index the term's degree at the input; < 0 unread
 };
