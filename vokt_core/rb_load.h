@@ -1,0 +1,21 @@
+#ifndef VOKT_RB_LOAD_H
+#define VOKT_RB_LOAD_H
+
+// Reading of rule-base text files. The reader itself is CRuleBase::load
+// (rulebase.h); these are its helpers.
+
+struct ESyntax;
+class CBasicSettings;
+
+// A new error record with copies of message and text (text may be null) and
+// position 0, to be thrown as ESyntax*.
+ESyntax* makeSyntaxError(const char* message, const char* text);
+
+// Reads one UserTerm body (the text between "UserTerm" and "End_UserTerm")
+// and appends the user term, a parametric set over [low, high], to the
+// user terms of settings, which own it from then on. Throws ESyntax* for a
+// body without names, with an unknown set type or with missing or bad
+// parameters; nothing is appended then.
+void parseUserTerm(const char* body, double low, double high, CBasicSettings* settings);
+
+#endif
