@@ -9,6 +9,11 @@
 
 namespace {
 
+// Value on [low, high] of the (possibly fractional) sample index c of n samples.
+double samplePosition(double low, double high, double c, int n) {
+  return low + (high - low) * c / (n - 1);
+}
+
 // What a method reads of succedent variable i and its result set.
 struct Output {
   const CFuzzyDiscreteSet& set;
@@ -19,8 +24,7 @@ struct Output {
 
   double degree(int j) const { return set.m_membDeg[j]; }
   double midpoint() const { return (low + high) * 0.5; }
-  // Value of the (possibly fractional) sample index c.
-  double position(double c) const { return low + (high - low) * c / (n - 1); }
+  double position(double c) const { return samplePosition(low, high, c, n); }
   double clamp(double value) const {
     if (value < low) return low;
     if (value > high) return high;
@@ -44,14 +48,15 @@ double* defuzzify(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out, 
   return out;
 }
 
-// Centre of gravity of the samples whose degree is above `floor`, or the
-// midpoint when there is none.
-double centreOfGravityAbove(const Output& o, double floor) {
+// Centre of gravity of the samples whose degree `weighs` accepts, or the
+// midpoint when their degrees sum to 0.
+template <typename Weighs>
+double centreOfGravity(const Output& o, Weighs weighs) {
   double s0 = 0;
   double s1 = 0;
   for (int j = 0; j < o.n; ++j) {
     double d = o.degree(j);
-    if (d > floor) {
+    if (weighs(d)) {
       s0 += d;
       s1 += j * d;
     }
@@ -76,8 +81,8 @@ struct Shape {
       : code(classifyShape(o.set, o.symmetric, supportStart, supportEnd, kernelStart, kernelEnd)) {}
 };
 
-// The point that fits a "small"-like, "big"-like or spike shape, or the
-// midpoint of a constant set; NaN for the shapes each method decides itself.
+// The point that suits a "small"-like, "big"-like or spike shape; the midpoint
+// for the other shapes (the methods decide humps and other shapes themselves).
 double endPointOf(const Shape& shape, const Output& o) {
   switch (shape.code) {
     case ShapeLowEnd:
@@ -91,7 +96,9 @@ double endPointOf(const Shape& shape, const Output& o) {
   }
 }
 
-// Shift of the widened neighbourhood of a kernel end.
+// Widened neighbourhood of a kernel end: it reaches past the kernel end by this
+// share of the falling edge's length; where it crosses its bound, the range end
+// and the centre move back by these shares of the overshoot.
 const double edgeShare = 0.577;
 const double rangeShare = 0.54;
 const double centreShift = 0.45999999999999996;
@@ -157,14 +164,14 @@ double medianOfMaxima(const CFuzzyDiscreteSet& set, double low, double high, int
     if (set.m_membDeg[j] == max) ++count;
   int place = count / 2;
   for (int j = 0; j < n; ++j)
-    if (set.m_membDeg[j] == max && place-- == 0) return low + (high - low) * j / (n - 1);
+    if (set.m_membDeg[j] == max && place-- == 0) return samplePosition(low, high, j, n);
   return (low + high) * 0.5;  // no degree reaches 0
 }
 
 double* SimpleCOG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
   return defuzzify(ruleBase, results, out, [](const Output& o) {
     if (o.n <= 0) return o.midpoint();
-    return centreOfGravityAbove(o, -HUGE_VAL);
+    return centreOfGravity(o, [](double) { return true; });
   });
 }
 
@@ -174,7 +181,7 @@ double* ModCOG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
     double floor = 1.0;
     for (int j = 0; j < o.n; ++j)
       if (o.degree(j) < floor) floor = o.degree(j);
-    return centreOfGravityAbove(o, floor);
+    return centreOfGravity(o, [floor](double d) { return d > floor; });
   });
 }
 

@@ -11,22 +11,25 @@ namespace {
 
 // Scratch of the crisp methods, kept from call to call.
 struct FrameScratch {
+  std::vector<AntecedentColumn> columns;
   std::vector<double> termDegrees;
   std::vector<double> degrees;
 };
 
-thread_local FrameScratch scratch;
+thread_local FrameScratch frameScratch;
 
-CVariable* antecedent(CRuleBase* rb, int i) {
-  return static_cast<CVariable*>(rb->m_antecedents.at(i));
-}
-
-// The fuzzy meaning of the term that `variable` holds for rule r.
-CFuzzyDiscreteSet* termMeaning(CRuleBase* rb, CVariable* variable, int r, int& valueIndex) {
-  valueIndex = variable->m_ruleTerms.at(r);
+// The fuzzy meaning of value `valueIndex`.
+CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
   CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
   if (value->m_meaning == nullptr) refuseInference("rule base terms have no meaning; check the terms first");
   return static_cast<CFuzzyDiscreteSet*>(value->m_meaning);
+}
+
+// The rule column of `variable`; a column shorter than the rules stops at the
+// index check.
+const int* ruleColumn(CVariable* variable, int ruleCount) {
+  if (ruleCount > 0) variable->m_ruleTerms.at(ruleCount - 1);
+  return variable->m_ruleTerms.m_items;
 }
 
 }  // namespace
@@ -48,11 +51,24 @@ int symmetryFlag(CSettings& settings) {
   return static_cast<CBasicSettings&>(settings).m_symmetric;
 }
 
-ConsequentReader::ConsequentReader(CFuzzyDiscreteSet* meaning)
-    : m_meaning(meaning), m_first(meaning->firstNonZero()), m_last(meaning->lastNonZero()) {}
+ConsequentReader::ConsequentReader(const CFuzzyDiscreteSet* meaning)
+    : m_meaning(meaning),
+      m_first(meaning->firstNonZero()),
+      m_last(meaning->lastNonZero()),
+      m_stored(nullptr),
+      m_storedFrom(0) {
+  // The set's type name tells how it stores its degrees: a full set every
+  // sample, a compressed one the samples from its first non-zero one on.
+  const char* type = meaning->typeName();
+  if (std::strcmp(type, "discrete") == 0) {
+    m_stored = meaning->m_membDeg;
+  } else if (std::strcmp(type, "ocmpset") == 0) {
+    m_stored = meaning->m_membDeg;
+    m_storedFrom = m_first;
+  }
+}
 
-double ConsequentReader::at(int k) const {
-  if (k < m_first || k > m_last) return 0.0;
+double ConsequentReader::readDegree(int k) const {
   return m_meaning->membDegAt(&k);
 }
 
@@ -73,44 +89,25 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
   if (m_ruleCount > 0) std::memset(rb->m_fired, 0, m_ruleCount);
   rb->m_firedCount = 0;
 
-  m_termDegrees = &scratch.termDegrees;
-  m_termDegrees->assign(static_cast<size_t>(m_antecedentCount) * m_valueCount, -1.0);
-  m_degrees = &scratch.degrees;
-  m_degrees->resize(m_sampleCount > 0 ? m_sampleCount : 0);
-}
-
-bool CrispInferenceFrame::isEnabled(int r) const {
-  return m_rb->m_enabled[r] != 0;
-}
-
-void CrispInferenceFrame::markFired(int r) {
-  m_rb->m_fired[r] = 1;
-}
-
-double CrispInferenceFrame::termDegree(int i, int r) {
-  int valueIndex;
-  CVariable* variable = antecedent(m_rb, i);
-  valueIndex = variable->m_ruleTerms.at(r);
-  m_rb->m_values.at(valueIndex);  // index check before the cache is read
-  double& cached = (*m_termDegrees)[static_cast<size_t>(i) * m_valueCount + valueIndex];
-  if (cached < 0) cached = termMeaning(m_rb, variable, r, valueIndex)->membership(&m_inputs[i]);
-  return cached;
-}
-
-double CrispInferenceFrame::firingDegree(int r) {
-  double a = termDegree(0, r);
-  if (a == 0) return 0;
-  for (int i = 1; i < m_antecedentCount; ++i) {
-    double d = termDegree(i, r);
-    if (d == 0) return 0;
-    if (d < a) a = d;
+  FrameScratch& scratch = frameScratch;
+  scratch.termDegrees.assign(static_cast<size_t>(m_antecedentCount) * m_valueCount, -1.0);
+  scratch.columns.resize(m_antecedentCount);
+  for (int i = 0; i < m_antecedentCount; ++i) {
+    CVariable* variable = static_cast<CVariable*>(rb->m_antecedents.at(i));
+    scratch.columns[i] = {ruleColumn(variable, m_ruleCount),
+                          scratch.termDegrees.data() + static_cast<size_t>(i) * m_valueCount};
   }
-  return a;
+  m_columns = scratch.columns.data();
+  scratch.degrees.resize(m_sampleCount > 0 ? m_sampleCount : 0);
+  m_degrees = scratch.degrees.data();
+}
+
+double CrispInferenceFrame::readTermDegree(int i, int valueIndex) {
+  return meaningOf(m_rb, valueIndex)->membership(&m_inputs[i]);
 }
 
 ConsequentReader CrispInferenceFrame::consequent(int r) const {
-  int valueIndex;
-  return ConsequentReader(termMeaning(m_rb, m_succedent, r, valueIndex));
+  return ConsequentReader(meaningOf(m_rb, m_succedent->m_ruleTerms.at(r)));
 }
 
 CFuzzyDiscreteSet* CrispInferenceFrame::finish() {
@@ -118,8 +115,8 @@ CFuzzyDiscreteSet* CrispInferenceFrame::finish() {
   for (int r = 0; r < m_ruleCount; ++r)
     if (m_rb->m_fired[r] != 0) ++fired;
   m_rb->m_firedCount = fired;
-  CFuzzyDiscreteSet* result = new CFuzzyDiscreteSet(m_sampleCount, m_degrees->data(),
-                                                    contextLow(*m_succedent), contextHigh(*m_succedent));
+  CFuzzyDiscreteSet* result =
+      new CFuzzyDiscreteSet(m_sampleCount, m_degrees, contextLow(*m_succedent), contextHigh(*m_succedent));
   result->markTemporary();
   return result;
 }

@@ -48,12 +48,13 @@ struct Group {
   }
 };
 
-thread_local Group group;
+// Reused from call to call.
+thread_local Group groupScratch;
 
 // Among the enabled rules with a non-zero firing degree, those whose perceived
 // degree min(E, t) is greatest and, among these, the most specific ones.
 // Returns X, the firing degree of the rule that opened the group.
-double selectGroup(CrispInferenceFrame& frame, double t) {
+double selectGroup(CrispInferenceFrame& frame, double t, Group& group) {
   const uint16_t* specificity = frame.ruleBase()->m_ruleSpecificity;
   double s = 0;
   double X = 0;
@@ -81,30 +82,53 @@ double selectGroup(CrispInferenceFrame& frame, double t) {
 }
 
 // Each selected rule acts as a Lukasiewicz implication; the result is their
-// intersection by the minimum, sample by sample.
-void deduce(CrispInferenceFrame& frame, double X, double* degrees) {
+// intersection by the minimum, sample by sample. A rule is marked fired when
+// the rule loop reaches it at some sample.
+void deduce(CrispInferenceFrame& frame, const Group& group, double X, double* degrees) {
   CLukasiewiczImplication implication;
-  for (int r : group.rules) group.consequents.push_back(frame.consequent(r));
+  const int n = frame.sampleCount();
   const int groupSize = static_cast<int>(group.rules.size());
-  for (int k = 0; k < frame.sampleCount(); ++k) {
+  const double* A = group.degrees.data();
+  const ConsequentReader* consequents = group.consequents.data();
+
+  // Outside the union of the consequents' non-zero stretches every B is 0:
+  // each rule sets the degree to 1 - X and the loop reaches every rule.
+  int from = n;
+  int to = -1;
+  for (int j = 0; j < groupSize; ++j) {
+    if (consequents[j].first() < from) from = consequents[j].first();
+    if (consequents[j].last() > to) to = consequents[j].last();
+  }
+  if (from < 0) from = 0;
+  if (to > n - 1) to = n - 1;
+  int reached = 0;
+  if (from > 0 || to < n - 1) {
+    for (int k = 0; k < from; ++k) degrees[k] = 1 - X;
+    for (int k = to + 1; k < n; ++k) degrees[k] = 1 - X;
+    reached = groupSize;
+  }
+  for (int k = from; k <= to; ++k) {
     double g = 1;
-    for (int j = 0; j < groupSize; ++j) {
-      frame.markFired(group.rules[j]);
-      double B = group.consequents[j].at(k);
+    int j = 0;
+    for (; j < groupSize; ++j) {
+      double B = consequents[j].at(k);
       if (B == 1) continue;
       if (B == 0) {
         g = 1 - X;
         continue;
       }
-      double L = implication.CLukasiewiczImplication::compute(group.degrees[j], B);
+      double L = implication.CLukasiewiczImplication::compute(A[j], B);
       if (L == 0) {
         g = 0;
+        ++j;
         break;
       }
       if (L < g) g = L;
     }
+    if (j > reached) reached = j;
     degrees[k] = g;
   }
+  for (int j = 0; j < reached; ++j) frame.markFired(group.rules[j]);
 }
 
 }  // namespace
@@ -128,12 +152,14 @@ CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs) {
     refuseInference("rule base terms have not been checked");
   double t = pbldThreshold(rb, frame.inputs());
   double* degrees = frame.degrees();
+  Group& group = groupScratch;
   group.clear();
-  double X = selectGroup(frame, t);
+  double X = selectGroup(frame, t, group);
   if (group.rules.empty()) {
     for (int k = 0; k < frame.sampleCount(); ++k) degrees[k] = 0;
   } else {
-    deduce(frame, X, degrees);
+    for (int r : group.rules) group.consequents.push_back(frame.consequent(r));
+    deduce(frame, group, X, degrees);
   }
   return frame.finish();
 }

@@ -52,16 +52,16 @@ int variableCount(const CRuleBase& rb) {
     return rb.m_succedents.m_nSize + rb.m_antecedents.m_nSize;
 }
 
-CValue*& valueSlot(CRuleBase& rb, int index) {
-    return reinterpret_cast<CValue*&>(rb.m_values.at(index));
+CValue* valueIn(const CRuleBase& rb, int index) {
+    return static_cast<CValue*>(rb.m_values.at(index));
 }
 
 // Drops one reference; the value goes with its last one.
 void releaseValue(CRuleBase& rb, int index) {
-    CValue*& slot = valueSlot(rb, index);
-    if (slot->release() == 0) {
-        delete slot;
-        slot = NULL;
+    CValue* value = valueIn(rb, index);
+    if (value->release() == 0) {
+        delete value;
+        rb.m_values.at(index) = NULL;
     }
 }
 
@@ -84,7 +84,7 @@ void renumberValues(CRuleBase& rb, int removed, CSettings* settings, int grid) {
         if (v->m_settings == settings && v->m_discretization == grid) heir = searchIndex(rb, pos);
     }
     for (int i = 0; i < rb.m_values.m_nSize; ++i) {
-        CValue* value = valueSlot(rb, i);
+        CValue* value = valueIn(rb, i);
         if (value == NULL || (value->m_variable < 0) != (removed < 0)) continue;
         int pos = positionIn(value->m_variable);
         if (pos > positionIn(removed))
@@ -172,7 +172,7 @@ CRuleBase::~CRuleBase() {
     while (m_succedents.m_nSize > 0) removeVariable(-1);
     // Values that no rule cell holds any more (an interning whose index was
     // never stored) are owned here as well.
-    for (int i = 0; i < m_values.m_nSize; ++i) delete valueSlot(*this, i);
+    for (int i = 0; i < m_values.m_nSize; ++i) delete valueIn(*this, i);
 }
 
 void CRuleBase::reset() {
@@ -206,7 +206,7 @@ int CRuleBase::internValue(const char* text, int variable) {
     const CVariable* owner = variableAt(variable);
     int n = m_values.m_nSize;
     for (int i = 0; i < n; ++i) {
-        CValue* value = valueSlot(*this, i);
+        CValue* value = valueIn(*this, i);
         if (value == NULL || strcmp(value->m_text, text) != 0) continue;
         const CVariable* user = variableAt(value->m_variable);
         if (user->m_settings == owner->m_settings && user->m_discretization == owner->m_discretization) {
@@ -314,7 +314,7 @@ void CRuleBase::computeSpecificity() {
             if (!linguistic[j]) continue;
             CVariable* v = variableAt(j);
             int index = v->m_ruleTerms.at(r);
-            const CValue* value = valueSlot(*this, index);
+            const CValue* value = valueIn(*this, index);
             int& k = rank[index];
             if (k == unknown) {
                 CLingTerm term;

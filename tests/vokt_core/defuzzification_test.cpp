@@ -44,6 +44,8 @@ TEST(ClassifyShape, FindsTheShapeAndTheSupportAndKernelBounds) {
       {{0.5, 0.5, 1, 0.2, 0.2}, 0, 1, 0, 2, 2, 2},
       // Only the value 1 selects the symmetric rules.
       {{0, 0, 1, 0.5, 0}, 2, 1, 2, 2, 2, 3},
+      // No samples: constant, with the starting indices.
+      {{}, 0, 4, 0, 0, -1, -1},
   };
   for (const ShapeCase& c : cases) {
     CFuzzyDiscreteSet set = makeSet(c.degrees);
@@ -71,7 +73,7 @@ TEST(ClassifyShape, TheStrictVariantNeedsMonotoneEdges) {
       {{1, 1, 0.5, 0, 0}, 0, 0, 0},
       {{0, 0, 1, 0.5, 0}, 1, 0, 0},
       {{0, 0.5, 1, 0, 0}, 1, 2, 2},
-      {{0.5, 0.5, 1, 0.2, 0.2}, 1, 0, 1},
+      {{0.5, 0.5, 1, 0.2, 0.2}, 1, 0, 2},
   };
   for (const Case& c : cases) {
     CFuzzyDiscreteSet set = makeSet(c.degrees);
@@ -195,6 +197,12 @@ TEST(CentreOfGravity, WeighsAllSamplesOrOnlyThoseAboveTheFloor) {
     EXPECT_NEAR(c.simple, y.defuzzify(SimpleCOG, c.degrees), 1e-12) << ::testing::PrintToString(c.degrees);
     EXPECT_NEAR(c.modified, y.defuzzify(ModCOG, c.degrees), 1e-12) << ::testing::PrintToString(c.degrees);
   }
+  // Without samples on the grid no degree is read: the midpoint.
+  OneSuccedent none(2, 4, 0);
+  EXPECT_EQ(3, none.defuzzify(SimpleCOG, {1}));
+  EXPECT_EQ(3, none.defuzzify(ModCOG, {1}));
+  EXPECT_EQ(3, none.defuzzify(MOM, {1}));
+
   OneSuccedent wide(-4, 6, 5);
   EXPECT_NEAR(-4 + 10 * 4.0 / 2.2 / 4, wide.defuzzify(SimpleCOG, {0.2, 0.6, 1, 0.2, 0.2}), 1e-12);
 }

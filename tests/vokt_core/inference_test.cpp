@@ -239,6 +239,27 @@ TEST(InferenceFrame, RefusesTermsWithoutMeaning) {
             refusal([&] { hand.infer(LLogInfPreCrisp, atEnds); }));
 }
 
+TEST(InferenceFrame, InfersTheFirstSuccedentOnly) {
+  HandRuleBase hand({{0.9, 1, Bmid, 0, true}});
+  int z = addSuccedent(hand.rb, "z", new CTriangSettings(0, 2), 3);
+  CTypedArray<int>& column = hand.rb.variableAt(z)->m_ruleTerms;
+  column.setAtGrowing(0, hand.rb.internValue("bi", z));
+  CFuzzyDiscreteSet* result = LLogInfPreCrisp(&hand.rb, atEnds.data());
+  EXPECT_EQ(5, result->m_totalMembNum);
+  EXPECT_EQ(0, result->getUnivLow());
+  EXPECT_EQ(1, result->getUnivHigh());
+  delete result;
+}
+
+TEST(InferenceFrameDeathTest, ARuleTermOutsideTheValueTableStopsAtTheIndexCheck) {
+  HandRuleBase hand({{0.9, 1, Bmid, 0, true}});
+  int& term = hand.rb.variableAt(0)->m_ruleTerms.at(0);
+  const int kept = term;
+  term = 99;
+  EXPECT_DEATH(hand.infer(LLogInfPreCrisp, atEnds), "nIndex >= 0 && nIndex < m_nSize");
+  term = kept;
+}
+
 TEST(MethodTables, RowsWithAnotherContractRefuseTheCrispSetCall) {
   HandRuleBase hand({{0.9, 1, Bmid, 0, true}});
   const double x[] = {0, 1};

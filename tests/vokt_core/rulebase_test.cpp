@@ -14,6 +14,7 @@
 #include "fuzzyset.h"
 #include "inference.h"
 #include "lingset.h"
+#include "rb_write.h"
 #include "rulebase_fixture.h"
 
 namespace {
@@ -283,35 +284,13 @@ TEST(RuleBase, ClampInputsMovesOutsideInputsToTheNearerBound) {
 
 namespace {
 
-// Stand-in methods: the inferred set carries the clamped inputs as its degrees.
-CFuzzyDiscreteSet* echoInputs(CRuleBase* rb, const void* inputs) {
-    rb->setInputs(static_cast<const double*>(inputs));
-    CFuzzyDiscreteSet* set = new CFuzzyDiscreteSet(2, static_cast<const double*>(inputs), 0, 1);
-    set->markTemporary();
-    return set;
-}
-
-double* sumAndRelease(CRuleBase*, CFuzzyDiscreteSet* results, double* out) {
-    *out = results->m_membDeg[0] + results->m_membDeg[1];
-    if (results->isTemporary()) delete results;
-    return out;
+// Stand-in inference method; evaluation must refuse before running it.
+CFuzzyDiscreteSet* neverRun(CRuleBase*, const void*) {
+    ADD_FAILURE() << "the inference method ran";
+    return nullptr;
 }
 
 }  // namespace
-
-TEST(RuleBaseEvaluate, ClampsInfersAndDefuzzifies) {
-    CRuleBase rb;
-    addAntecedent(rb, "a", new CTriangSettings(0, 1));
-    addAntecedent(rb, "b", new CTriangSettings(0, 1));
-    addSuccedent(rb, "y", new CTriangSettings(0, 1));
-    rb.m_inputs = new double[2];
-    rb.m_infMethod = echoInputs;
-    rb.m_defuzzMethod = sumAndRelease;
-    double x[2] = {0.25, 3};
-    EXPECT_EQ(1.25, rb.evaluate(x));
-    EXPECT_EQ(1.0, x[1]);
-    EXPECT_EQ(1.0, rb.m_inputs[1]);
-}
 
 TEST(RuleBaseEvaluate, RefusesWithoutAMethodOrWithoutExactlyOneSuccedent) {
     CRuleBase rb;
@@ -324,7 +303,7 @@ TEST(RuleBaseEvaluate, RefusesWithoutAMethodOrWithoutExactlyOneSuccedent) {
     } catch (ESyntax* e) {
         EXPECT_EQ("no inference method chosen", messageOf(e));
     }
-    rb.m_infMethod = echoInputs;
+    rb.m_infMethod = neverRun;
     addSuccedent(rb, "z", new CTriangSettings(0, 1));
     try {
         rb.evaluate(x);
@@ -332,6 +311,36 @@ TEST(RuleBaseEvaluate, RefusesWithoutAMethodOrWithoutExactlyOneSuccedent) {
     } catch (ESyntax* e) {
         EXPECT_EQ("evaluation needs exactly one succedent variable", messageOf(e));
     }
+}
+
+TEST(RuleBaseEvaluate, RunsTheChosenMethodsOnClampedInputs) {
+    CRuleBase rb;
+    addAntecedent(rb, "x", new CLinguisticSettings(0, 1));
+    addSuccedent(rb, "y", new CLinguisticSettings(0, 1));
+    addRule(rb, {"sm"}, {"sm"});
+    addRule(rb, {"bi"}, {"bi"});
+    sizeRuleBuffers(rb);
+    checkTerms(&rb);
+    rb.m_infMethod = LLogInfPreCrisp;
+    rb.m_defuzzMethod = SimpDefuzzLingExpression;
+
+    double low[1] = {0}, below[1] = {-5}, high[1] = {1}, above[1] = {7};
+    double atLow = rb.evaluate(low);
+    EXPECT_LT(atLow, 0.5);
+    EXPECT_GT(rb.evaluate(high), 0.5);
+    EXPECT_EQ(atLow, rb.evaluate(below));
+    EXPECT_EQ(0, below[0]);
+    EXPECT_EQ(rb.evaluate(high), rb.evaluate(above));
+}
+
+TEST(RuleBaseDeathTest, VariableIndicesOutsideTheListsStop) {
+    CRuleBase rb;
+    addAntecedent(rb, "x", new CTriangSettings(0, 1));
+    EXPECT_DEATH(rb.internValue("sm", 1), "nIndex >= 0 && nIndex < m_nSize");
+    EXPECT_DEATH(rb.internValue("sm", -1), "nIndex >= 0 && nIndex < m_nSize");
+    EXPECT_DEATH(rb.removeVariable(-1), "nIndex >= 0 && nIndex < m_nSize");
+    CFuzValue stray(strdup("sm"), 3);
+    EXPECT_DEATH(stray.computeMeaning(&rb), "nIndex >= 0 && nIndex < m_nSize");
 }
 
 TEST(RuleBaseMeaning, CompressedUnlessEveryDegreeIsZero) {
