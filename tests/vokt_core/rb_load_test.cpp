@@ -1,0 +1,820 @@
+#include "rb_load.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <locale>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "esyntax.h"
+#include "fuzzyset.h"
+#include "inference.h"
+#include "lingset.h"
+#include "rb_write.h"
+#include "rulebase.h"
+
+namespace {
+
+// A rule file in the test's temporary directory, removed afterwards.
+class RuleFile {
+public:
+  explicit RuleFile(const std::string& text) {
+    static int counter = 0;
+    m_path = testing::TempDir() + "rb_load_" + std::to_string(getpid()) + "_" +
+             std::to_string(counter++) + ".rules";
+    std::ofstream(m_path, std::ios::binary) << text;
+  }
+  ~RuleFile() { std::remove(m_path.c_str()); }
+  const char* path() const { return m_path.c_str(); }
+
+private:
+  std::string m_path;
+};
+
+// How a load ended: loaded, or an error with its message and text.
+struct Outcome {
+  bool loaded = false;
+  std::string message;
+  bool hasText = false;
+  std::string text;
+};
+
+Outcome loadPath(CRuleBase& rb, const char* path) {
+  Outcome outcome;
+  try {
+    rb.load(path);
+    outcome.loaded = true;
+  } catch (ESyntax* e) {
+    EXPECT_EQ(0, e->position);
+    outcome.message = e->message ? e->message : "";
+    outcome.hasText = e->text != nullptr;
+    outcome.text = e->text ? e->text : "";
+    delete e;
+  } catch (ESyntaxRB* e) {
+    outcome.message = "(term check)";
+    free(e->errAnt);
+    free(e->errSuc);
+    delete e;
+  }
+  return outcome;
+}
+
+Outcome loadText(CRuleBase& rb, const std::string& text) {
+  RuleFile file(text);
+  return loadPath(rb, file.path());
+}
+
+CVariable* antecedent(CRuleBase& rb, int i) { return rb.variableAt(i); }
+CVariable* succedent(CRuleBase& rb, int i) { return rb.variableAt(~i); }
+
+const CValue* valueAt(CRuleBase& rb, int index) {
+  return static_cast<CValue*>(rb.m_values.at(index));
+}
+
+// The term text of a rule cell.
+std::string term(CRuleBase& rb, int variable, int rule) {
+  return valueAt(rb, rb.variableAt(variable)->m_ruleTerms.at(rule))->m_text;
+}
+
+CBasicSettings* basicSettings(CVariable* v) { return static_cast<CBasicSettings*>(v->m_settings); }
+
+CNamedItem* userTerm(CVariable* v, int i) {
+  return static_cast<CNamedItem*>(basicSettings(v)->m_userTerms.at(i));
+}
+
+std::vector<std::string> namesOf(const CNamedItem* item) {
+  std::vector<std::string> names;
+  for (char** name = item->m_names; *name; ++name) names.push_back(*name);
+  return names;
+}
+
+std::vector<double> paramsOf(const CNamedItem* item) {
+  const CFuzzyParamSet* set = static_cast<const CFuzzyParamSet*>(item->m_item);
+  std::vector<double> params(set->paramCount());
+  set->getParams(params.data());
+  return params;
+}
+
+double contextLow(CVariable* v) { return v->m_settings->m_mainUniv.m_bounds[0].low; }
+double contextHigh(CVariable* v) { return v->m_settings->m_mainUniv.m_bounds[0].high; }
+
+std::string typeOf(CVariable* v) {
+  char* name = v->m_settings->typeName();
+  std::string type = name;
+  free(name);
+  return type;
+}
+
+std::string replaced(std::string text, const char* find, const char* with) {
+  const size_t at = text.find(find);
+  EXPECT_NE(std::string::npos, at) << find;
+  if (at != std::string::npos) text.replace(at, std::strlen(find), with);
+  return text;
+}
+
+void expectEmpty(const CRuleBase& rb) {
+  EXPECT_EQ(0, rb.m_antecedents.m_nSize);
+  EXPECT_EQ(0, rb.m_succedents.m_nSize);
+  EXPECT_EQ(0, rb.m_values.m_nSize);
+  EXPECT_EQ(nullptr, rb.m_name);
+  EXPECT_EQ(nullptr, rb.m_description);
+  EXPECT_EQ(nullptr, rb.m_enabled);
+}
+
+// One antecedent with a user term, one succedent, two rules.
+const char kGood[] =
+    "InfMethod=Logical_Deduction\n"
+    "DefuzzMethod=ModifiedCenterOfGravity\n"
+    "NumberOfAntecedentVariables=1\n"
+    "NumberOfSuccedentVariables=1\n"
+    "NumberOfRules=2\n"
+    "\n"
+    "AntVariable1\n"
+    " name=x\n"
+    " settings=linguistic\n"
+    " context=<0,10>\n"
+    " discretization=11\n"
+    " UserTerm\n"
+    "  name=warm, mild\n"
+    "  type=triang\n"
+    "  parameters= 2 5 8\n"
+    " End_UserTerm\n"
+    "End_AntVariable1\n"
+    "\n"
+    "SucVariable1\n"
+    " name=y\n"
+    " settings=linguistic\n"
+    " context=<0,1>\n"
+    " discretization=11\n"
+    "End_SucVariable1\n"
+    "\n"
+    "RULES\n"
+    " \"sm\" | \"bi\"\n"
+    " \"warm\" | \"sm\"\n"
+    "END_RULES\n";
+
+// A Takagi-Sugeno file: the succedent is a linear combination of the inputs.
+const char kTakagiSugeno[] =
+    "TypeOfDescription=takagi_sugeno\n"
+    "InfMethod=Takagi-Sugeno Inference\n"
+    "DefuzzMethod=SimpleCOG\n"
+    "NumberOfAntecedentVariables=1\n"
+    "NumberOfSuccedentVariables=2\n"
+    "NumberOfRules=2\n"
+    "AntVariable1\n name=x\n settings=linguistic\n context=<0,10>\n discretization=21\n"
+    "End_AntVariable1\n"
+    "SucVariable1\n name=y\n settings=linc\n context=<0,100>\n"
+    " UserTerm\n  name=ignored\n  type=triang\n  parameters= 0 1 2\n End_UserTerm\n"
+    "End_SucVariable1\n"
+    "SucVariable2\n name=z\n settings=alias(y)\n"
+    " UserTerm\n  name=ignored too\n  type=gaussian\n  parameters= 0 1 2 3\n End_UserTerm\n"
+    "End_SucVariable2\n"
+    "RULES\n"
+    " \"sm\" | \"2*x1 + 1\" \"3\"\n"
+    " \"bi\" | \"x1\" \"3\"\n"
+    "END_RULES\n";
+
+}  // namespace
+
+TEST(RuleFileReader, ReadsEveryPartOfAGoodFile) {
+  RuleFile file(kGood);
+  CRuleBase rb;
+  rb.load(file.path());
+
+  EXPECT_STREQ(file.path(), rb.m_name);
+  EXPECT_EQ(nullptr, rb.m_description);
+  EXPECT_EQ(0, rb.m_typeOfDescription);
+  EXPECT_EQ(LLogInfPreCrisp, rb.m_infMethod);
+  EXPECT_EQ(ModCOG, rb.m_defuzzMethod);
+  EXPECT_FALSE(rb.m_useFuzzyFilter);
+
+  ASSERT_EQ(1, rb.m_antecedents.m_nSize);
+  ASSERT_EQ(1, rb.m_succedents.m_nSize);
+  CVariable* x = antecedent(rb, 0);
+  CVariable* y = succedent(rb, 0);
+  EXPECT_STREQ("x", x->m_name);
+  EXPECT_STREQ("y", y->m_name);
+  EXPECT_EQ("linguistic", typeOf(x));
+  EXPECT_EQ(0, contextLow(x));
+  EXPECT_EQ(10, contextHigh(x));
+  EXPECT_EQ(1, contextHigh(y));
+  EXPECT_EQ(11, x->m_discretization);
+
+  ASSERT_EQ(1, basicSettings(x)->m_userTerms.m_nSize);
+  EXPECT_EQ((std::vector<std::string>{"warm", "mild"}), namesOf(userTerm(x, 0)));
+  EXPECT_STREQ("triang", static_cast<CFuzzySet*>(userTerm(x, 0)->m_item)->typeName());
+  EXPECT_EQ((std::vector<double>{2, 5, 8}), paramsOf(userTerm(x, 0)));
+  EXPECT_EQ(0, basicSettings(y)->m_userTerms.m_nSize);
+
+  ASSERT_EQ(2, rb.ruleCount());
+  EXPECT_EQ("sm", term(rb, 0, 0));
+  EXPECT_EQ("warm", term(rb, 0, 1));
+  EXPECT_EQ("bi", term(rb, -1, 0));
+  EXPECT_EQ("sm", term(rb, -1, 1));
+  EXPECT_EQ(1, rb.m_enabled[0]);
+  EXPECT_EQ(1, rb.m_enabled[1]);
+  EXPECT_EQ(0, rb.m_fired[0]);
+  EXPECT_EQ(-1, rb.m_firedCount);
+
+  // The term check has run: meanings, specificities and the input buffer.
+  for (int i = 0; i < rb.m_values.m_nSize; ++i)
+    EXPECT_NE(nullptr, static_cast<const CFuzValue*>(valueAt(rb, i))->m_meaning);
+  EXPECT_EQ(19, rb.m_ruleSpecificity[0]);
+  EXPECT_EQ(10, rb.m_ruleSpecificity[1]);
+  EXPECT_NE(nullptr, rb.m_inputs);
+}
+
+TEST(RuleFileReader, ReadsTheDescriptionBetweenItsMarkers) {
+  const struct {
+    const char* block;
+    const char* description;  // null: none
+  } cases[] = {
+      {"!COMMENT!\r\nHello\r\n!END_COMMENT!\r\n", "Hello"},
+      {"!COMMENT!\nTwo\n  lines\n!END_COMMENT!\n", "Two\n  lines"},
+      {"!COMMENT!\n!END_COMMENT!\n", ""},
+      {"!COMMENT!\nno end marker\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    CRuleBase rb;
+    ASSERT_TRUE(loadText(rb, std::string(c.block) + kGood).loaded);
+    if (c.description)
+      EXPECT_STREQ(c.description, rb.m_description);
+    else
+      EXPECT_EQ(nullptr, rb.m_description);
+  }
+}
+
+TEST(RuleFileReader, MethodValuesMatchTheLongestKeywordOrIdentifier) {
+  const struct {
+    const char* value;
+    InferenceMethod method;
+  } inference[] = {
+      {"Logical_Deduction", LLogInfPreCrisp},
+      {"Fuzzy_Approximation-logical", LLogInfCrisp},
+      {"Fuzzy_Approximation-functional", LZadInfCrisp},
+      {"LZadInfCrisp", LZadInfCrisp},
+      {"LZadInfCrispProd", LZadInfCrispProd},
+      {"Fuzzy_Approximation-func_luk and a remark", LZadInfCrispLuk},
+      {"  \n LLogInfCrisp", LLogInfCrisp},
+      {"Takagi-Sugeno Inference", ruleFileInferenceTable[5].method},
+      {"LLinCInfCrisp", ruleFileInferenceTable[5].method},
+  };
+  for (const auto& c : inference) {
+    SCOPED_TRACE(c.value);
+    CRuleBase rb;
+    const std::string line = std::string("InfMethod=") + c.value + "\n";
+    ASSERT_TRUE(loadText(rb, replaced(kGood, "InfMethod=Logical_Deduction\n", line.c_str())).loaded);
+    EXPECT_EQ(c.method, rb.m_infMethod);
+  }
+
+  const struct {
+    const char* value;
+    DefuzzificationMethod method;
+  } defuzz[] = {
+      {"SimpleCenterOfGravity", SimpleCOG},
+      {"ModCOG", ModCOG},
+      {"SimpDefuzzLingExpression", SimpDefuzzLingExpression},
+      {"SimpDefuzzLingExpression_COG", SimpDefuzzLingExpression_COG},
+      {"DefuzzLingExpression", DefuzVOKT},
+      {"DefuzVOKT", DefuzVOKT},
+      {"MOM and more", MOM},
+      {"Smooth Deffuz Ling Expr", SmoothDeffuzLingExpr},
+      {"SmoothDeffuzLingExpr", SmoothDeffuzLingExpr},
+  };
+  for (const auto& c : defuzz) {
+    SCOPED_TRACE(c.value);
+    CRuleBase rb;
+    const std::string line = std::string("DefuzzMethod=") + c.value + "\n";
+    ASSERT_TRUE(
+        loadText(rb, replaced(kGood, "DefuzzMethod=ModifiedCenterOfGravity\n", line.c_str())).loaded);
+    EXPECT_EQ(c.method, rb.m_defuzzMethod);
+  }
+}
+
+TEST(RuleFileReader, FuzzyFilterIsOnExactlyWhenTheValueBeginsWithTrue) {
+  const struct {
+    const char* line;
+    bool on;
+  } cases[] = {
+      {"UseFuzzyFilter=true\n", true},
+      {"UseFuzzyFilter= trueish\n", true},
+      {"UseFuzzyFilter=TRUE\n", false},
+      {"UseFuzzyFilter=false\n", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CRuleBase rb;
+    ASSERT_TRUE(loadText(rb, c.line + std::string(kGood)).loaded);
+    EXPECT_EQ(c.on, rb.m_useFuzzyFilter);
+  }
+}
+
+TEST(RuleFileReader, DescriptionTypeIsReadAsAPrefix) {
+  CRuleBase rb;
+  ASSERT_TRUE(loadText(rb, std::string("TypeOfDescription= linguistic text\n") + kGood).loaded);
+  EXPECT_EQ(0, rb.m_typeOfDescription);
+  ASSERT_TRUE(loadText(rb, kTakagiSugeno).loaded);
+  EXPECT_EQ(1, rb.m_typeOfDescription);
+  ASSERT_TRUE(loadText(rb, replaced(kTakagiSugeno, "takagi_sugeno", "singleton")).loaded);
+  EXPECT_EQ(2, rb.m_typeOfDescription);
+}
+
+TEST(RuleFileReader, AnAliasSharesTheSettingsGridAndContextOfItsVariable) {
+  // The succedent aliases the antecedent; its UserTerm goes into the shared settings.
+  const std::string text = replaced(kGood,
+                                    " settings=linguistic\n context=<0,1>\n discretization=11\n",
+                                    " settings=alias( \nx\n )\n"
+                                    " UserTerm\n  name=hot\n  type=trapezoid\n"
+                                    "  parameters= 6 8\n  9 10\n End_UserTerm\n");
+  CRuleBase rb;
+  ASSERT_TRUE(loadText(rb, text).loaded);
+  CVariable* x = antecedent(rb, 0);
+  CVariable* y = succedent(rb, 0);
+  EXPECT_EQ(x->m_settings, y->m_settings);
+  EXPECT_EQ(11, y->m_discretization);
+  ASSERT_EQ(2, basicSettings(x)->m_userTerms.m_nSize);
+  EXPECT_EQ((std::vector<std::string>{"hot"}), namesOf(userTerm(x, 1)));
+  EXPECT_EQ((std::vector<double>{6, 8, 9, 10}), paramsOf(userTerm(x, 1)));
+  // Both columns share the values of equal texts.
+  EXPECT_EQ(x->m_ruleTerms.at(0), y->m_ruleTerms.at(1));
+}
+
+TEST(RuleFileReader, TriangularVariablesTakeTheMostRecentLinguisticGrid) {
+  const std::string text = replaced(
+      replaced(kGood, " settings=linguistic\n context=<0,10>\n discretization=11\n",
+               " settings=triang\n context=<0,10>\n"),
+      " settings=linguistic\n context=<0,1>\n discretization=11\n",
+      " settings=triang\n context=<0,1>\n");
+  CRuleBase rb;
+  // Before any linguistic block: the grid of the blocks.
+  ASSERT_TRUE(loadText(rb, text).loaded);
+  EXPECT_EQ("triang", typeOf(antecedent(rb, 0)));
+  EXPECT_EQ(301, antecedent(rb, 0)->m_discretization);
+  EXPECT_EQ(301, succedent(rb, 0)->m_discretization);
+  // The triangular terms come first, the file's user term after them.
+  CBasicSettings* settings = basicSettings(antecedent(rb, 0));
+  ASSERT_EQ(4, settings->m_userTerms.m_nSize);
+  EXPECT_EQ((std::vector<std::string>{"warm", "mild"}),
+            namesOf(static_cast<CNamedItem*>(settings->m_userTerms.at(3))));
+
+  // After one: its grid.
+  ASSERT_TRUE(loadText(rb, replaced(kGood, " settings=linguistic\n context=<0,1>\n discretization=11\n",
+                                    " settings=triang\n context=<0,1>\n"))
+                  .loaded);
+  EXPECT_EQ(11, succedent(rb, 0)->m_discretization);
+}
+
+TEST(RuleFileReader, ScaleParametersAreAppliedInFileOrder) {
+  CRuleBase rb;
+  ASSERT_TRUE(loadText(rb, replaced(kGood, " discretization=11\n UserTerm",
+                                    " discretization=11\n lingparams=0.1 0.3 0.45\n 0.9\n UserTerm"))
+                  .loaded);
+  const CScaleParams p =
+      static_cast<CLinguisticSettings*>(antecedent(rb, 0)->m_settings)->getScaleParams();
+  // Read in single precision.
+  EXPECT_EQ(0.1f, p.m_smc2);
+  EXPECT_EQ(0.3f, p.m_mea1);
+  EXPECT_EQ(0.45f, p.m_centOfTerms);
+  EXPECT_EQ(0.9f, p.m_bic1);
+}
+
+TEST(RuleFileReader, TakagiSugenoSuccedentsHoldLinearCombinationsAndNoUserTerms) {
+  CRuleBase rb;
+  ASSERT_TRUE(loadText(rb, kTakagiSugeno).loaded);
+  EXPECT_EQ(ruleFileInferenceTable[5].method, rb.m_infMethod);
+  CVariable* y = succedent(rb, 0);
+  CVariable* z = succedent(rb, 1);
+  EXPECT_EQ("linc", typeOf(y));
+  EXPECT_EQ(y->m_settings, z->m_settings);
+  // A linear-combination variable takes the grid of the latest linguistic block.
+  EXPECT_EQ(21, y->m_discretization);
+  const CLinCValue* value =
+      dynamic_cast<const CLinCValue*>(valueAt(rb, y->m_ruleTerms.at(0)));
+  ASSERT_NE(nullptr, value);
+  EXPECT_EQ(1, value->m_coefficients[0]);
+  EXPECT_EQ(2, value->m_coefficients[1]);
+}
+
+TEST(RuleFileReader, KeysAreFoundByTheirFirstOccurrence) {
+  // The variable's own "name=" after a UserTerm: the user term's name is taken.
+  CRuleBase rb;
+  ASSERT_TRUE(loadText(rb, replaced(replaced(kGood, " name=x\n", ""), "End_AntVariable1",
+                                    " name=x\nEnd_AntVariable1"))
+                  .loaded);
+  EXPECT_STREQ("warm", antecedent(rb, 0)->m_name);
+
+  // A description naming a method is taken for that entry.
+  ASSERT_TRUE(
+      loadText(rb, std::string("!COMMENT!\nsee InfMethod=LLogInfCrisp\n!END_COMMENT!\n") + kGood)
+          .loaded);
+  EXPECT_EQ(LLogInfCrisp, rb.m_infMethod);
+
+  // Names keep inner and trailing blanks and end at a comma.
+  ASSERT_TRUE(loadText(rb, replaced(kGood, " name=x\n", " name=  outside air , x\n")).loaded);
+  EXPECT_STREQ("outside air ", antecedent(rb, 0)->m_name);
+}
+
+TEST(RuleFileReader, ReadsTheRuleListSyntax) {
+  const std::string rules =
+      "RULES\n"
+      "; a comment line\n"
+      "   ;another\n"
+      " \"sm\" | \"bi\" trailing text \"ignored\"\n"
+      "#\"ve sm\"\n"
+      "   | \"ex bi\"\n"
+      " \"\"x\" | \"a|b\"\n"
+      "END_RULES\n";
+  std::string text = replaced(kGood, "NumberOfRules=2", "NumberOfRules=3");
+  text = text.substr(0, text.find("RULES\n")) + rules;
+  CRuleBase rb;
+  const Outcome outcome = loadText(rb, text);
+  // '"x' and 'a|b' are no terms: the term check refuses them, the rules stand.
+  EXPECT_EQ("(term check)", outcome.message);
+  ASSERT_EQ(3, rb.ruleCount());
+  EXPECT_EQ("sm", term(rb, 0, 0));
+  EXPECT_EQ("bi", term(rb, -1, 0));
+  EXPECT_EQ("ve sm", term(rb, 0, 1));
+  EXPECT_EQ("ex bi", term(rb, -1, 1));
+  EXPECT_EQ("\"x", term(rb, 0, 2));
+  EXPECT_EQ("a|b", term(rb, -1, 2));
+  EXPECT_EQ(1, rb.m_enabled[0]);
+  EXPECT_EQ(0, rb.m_enabled[1]);
+  EXPECT_EQ(1, rb.m_enabled[2]);
+}
+
+TEST(RuleFileReader, WarnsWhenTheRuleCountDiffersFromTheDeclaredOne) {
+  const struct {
+    const char* declared;
+    int rules;
+    const char* output;
+  } cases[] = {
+      {"2", 2, ""},
+      {"3", 2, "warning: bad value of NumberOfRules=3, new value NumberOfRules=2\n"},
+      {"1", 1, ""},
+      {"-1", 0, "warning: bad value of NumberOfRules=-1, new value NumberOfRules=0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.declared);
+    CRuleBase rb;
+    const std::string text =
+        replaced(kGood, "NumberOfRules=2", (std::string("NumberOfRules=") + c.declared).c_str());
+    testing::internal::CaptureStdout();
+    const bool loaded = loadText(rb, text).loaded;
+    EXPECT_EQ(c.output, testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(c.rules, rb.ruleCount());
+  }
+}
+
+namespace {
+
+// A change of the good file and the error it must raise.
+struct Refusal {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> edits;  // first occurrence replaced
+  const char* message;
+  // The error's text runs from the first occurrence of textFrom in the changed
+  // file to the end of the first textUntil after it, or to the end of the file.
+  // No textFrom: the error has no text.
+  const char* textFrom;
+  const char* textUntil;
+};
+
+const char kAntEnd[] = "End_AntVariable";
+const char kSucEnd[] = "End_SucVariable";
+const char kTs[] = "TypeOfDescription=takagi_sugeno\nInfMethod=";
+const char kExtraAnt[] = "AntVariable2\n name=w\n settings=alias(y)\nEnd_AntVariable2\nSucVariable1";
+
+const Refusal refusals[] = {
+    {"no END_RULES", {{"END_RULES", "END_RULE"}}, "bad file type", nullptr, nullptr},
+    {"description type", {{"InfMethod=", "TypeOfDescription= fuzzy\nInfMethod="}},
+     "unknown type of description ", "fuzzy\n", nullptr},
+    {"block numbered 2 first", {{"AntVariable1\n", "AntVariable2\n"}}, "variables out of order",
+     "AntVariable2", nullptr},
+    {"blocks 1 and 3",
+     {{"SucVariable1", "AntVariable3\n name=z\nEnd_AntVariable3\nSucVariable1"}},
+     "variables out of order", "AntVariable3", nullptr},
+    {"closing number differs", {{"End_AntVariable1", "End_AntVariable3"}},
+     "Variable dont match End_Variable", "AntVariable1", nullptr},
+    {"no closing keyword", {{"End_SucVariable1", "End_Suc"}}, "Variable dont match End_Variable",
+     "SucVariable1", nullptr},
+    {"no name", {{" name=y", " nom=y"}}, "missing: name", nullptr, nullptr},
+    {"no settings", {{" settings=linguistic", " setting=linguistic"}}, "missing: settings",
+     nullptr, nullptr},
+    {"no context", {{" context=<0,10>", ""}}, "missing: context", nullptr, nullptr},
+    {"empty context", {{"<0,10>", "<1,1>"}}, "bad context bounds", "context=<1,1>", kAntEnd},
+    {"reversed context", {{"<0,10>", "< 10, 0>"}}, "bad context bounds", "context=<", kAntEnd},
+    {"context without comma", {{"<0,10>", "<0 10>"}}, "bad context bounds", "context=<", kAntEnd},
+    {"infinite bound", {{"<0,10>", "<0,inf>"}}, "bad context bounds", "context=<", kAntEnd},
+    {"bound not a number", {{"<0,10>", "<nan,10>"}}, "bad context bounds", "context=<", kAntEnd},
+    {"width overflows", {{"<0,10>", "<-1e308,1e308>"}}, "bad context bounds", "context=<",
+     kAntEnd},
+    {"no discretization", {{" discretization=11\n UserTerm", " UserTerm"}},
+     "missing: discretization", nullptr, nullptr},
+    {"discretization 1", {{"discretization=11", "discretization=1"}},
+     "bad value of discretization", nullptr, nullptr},
+    {"discretization too large", {{"discretization=11", "discretization=100001"}},
+     "bad value of discretization", nullptr, nullptr},
+    {"discretization overflows", {{"discretization=11", "discretization=99999999999999999999"}},
+     "bad value of discretization", nullptr, nullptr},
+    {"linc in a linguistic description", {{"settings=linguistic", "settings=linc"}},
+     "wrong settings type for a given description type", "1\n name=x", kAntEnd},
+    {"linguistic succedent in a Takagi-Sugeno description", {{"InfMethod=", kTs}},
+     "wrong settings type for a given description type", "1\n name=y", kSucEnd},
+    {"alias of a linguistic variable as a Takagi-Sugeno succedent",
+     {{"InfMethod=", kTs}, {"settings=linguistic\n context=<0,1>", "settings=alias(x)\n"}},
+     "wrong settings type for a given description type", "1\n name=y", kSucEnd},
+    {"linc antecedent", {{"InfMethod=", kTs}, {"settings=linguistic", "settings=linc"}},
+     "Takagi-Sugeno or singleton type variable among antecedents", "1\n name=x", kAntEnd},
+    {"alias without parentheses", {{"settings=linguistic\n context=<0,1>", "settings=alias x\n"}},
+     "missing: (", "alias x", kSucEnd},
+    {"alias without closing parenthesis",
+     {{"settings=linguistic\n context=<0,1>", "settings=alias(x\n"}}, "missing: )", "alias(x",
+     kSucEnd},
+    {"alias to an unknown variable",
+     {{"settings=linguistic\n context=<0,1>", "settings=alias(z)\n"}},
+     "alias to nonexistent variable ", "alias(z)", kSucEnd},
+    {"antecedent alias to a succedent", {{"SucVariable1", kExtraAnt}},
+     "alias to nonexistent variable ", "alias(y)", kAntEnd},
+    {"unknown settings", {{"settings=linguistic", "settings=fuzzy"}}, "unknown type of settings ",
+     "fuzzy", kAntEnd},
+    {"three scale parameters", {{" UserTerm", " lingparams=0.05 0.304 0.4\n UserTerm"}},
+     "missing or bad parameter", "1\n name=x", kAntEnd},
+    {"scale parameters out of order", {{" UserTerm", " lingparams=0.05 0.4 0.304 0.94\n UserTerm"}},
+     "missing or bad parameter", "1\n name=x", kAntEnd},
+    {"scale parameters giving no term", {{" UserTerm", " lingparams=-0.2 -0.1 0 0.9\n UserTerm"}},
+     "missing or bad parameter", "1\n name=x", kAntEnd},
+    {"no End_UserTerm", {{" End_UserTerm\n", ""}}, "missing: End_UserTerm", "UserTerm\n",
+     kAntEnd},
+    {"blank before the set type", {{"type=triang", "type= triang"}}, "unknown type of fuzzy set ",
+     " triang", "2 5 8"},
+    {"unknown set type", {{"type=triang", "type=bell"}}, "unknown type of fuzzy set ", "bell",
+     "2 5 8"},
+    {"no set type", {{"type=triang", "kind=triang"}}, "unknown type of fuzzy set ", nullptr,
+     nullptr},
+    {"two of three parameters", {{"parameters= 2 5 8", "parameters= 2 5"}},
+     "missing or bad parameter", " 2 5", " 2 5"},
+    {"parameter not a number", {{"parameters= 2 5 8", "parameters= 2 nan 8"}},
+     "missing or bad parameter", " 2 nan 8", "8"},
+    {"parameter beyond single precision", {{"parameters= 2 5 8", "parameters= 2 5 1e39"}},
+     "missing or bad parameter", " 2 5 1e39", "e39"},
+    {"gaussian of width 0", {{"type=triang\n  parameters= 2 5 8", "type=gaussian\n  parameters= 0 5 6 1"}},
+     "missing or bad parameter", " 0 5 6 1", "6 1"},
+    {"no parameters", {{"parameters=", "params="}}, "missing or bad parameter", nullptr, nullptr},
+    {"user term without names", {{"  name=warm, mild\n", ""}}, "missing: name", "  type=triang",
+     "2 5 8"},
+    {"no InfMethod", {{"InfMethod=Logical_Deduction\n", ""}}, "missing: InfMethod", nullptr,
+     nullptr},
+    {"unknown InfMethod", {{"InfMethod=Logical_Deduction", "InfMethod=Bayes"}},
+     "unknown type of inference method ", "Bayes", nullptr},
+    {"no DefuzzMethod", {{"DefuzzMethod=ModifiedCenterOfGravity\n", ""}},
+     "missing: DefuzzMethod", nullptr, nullptr},
+    {"unknown DefuzzMethod", {{"DefuzzMethod=ModifiedCenterOfGravity", "DefuzzMethod=Centroid"}},
+     "unknown type of defuzzification method ", "Centroid", nullptr},
+    {"no antecedent count", {{"NumberOfAntecedentVariables=1\n", ""}},
+     "missing: NumberOfAntecedentVariables", nullptr, nullptr},
+    {"wrong antecedent count", {{"NumberOfAntecedentVariables=1", "NumberOfAntecedentVariables=2"}},
+     "bad value of NumberOfAntecedentVariables", nullptr, nullptr},
+    {"no succedent count", {{"NumberOfSuccedentVariables=1\n", ""}},
+     "missing: NumberOfSuccedentVariables", nullptr, nullptr},
+    {"wrong succedent count", {{"NumberOfSuccedentVariables=1", "NumberOfSuccedentVariables=0"}},
+     "bad value of NumberOfSuccedentVariables", nullptr, nullptr},
+    {"no rule count", {{"NumberOfRules=2\n", ""}}, "missing: NumberOfRules", nullptr, nullptr},
+    {"rule count 0", {{"NumberOfRules=2", "NumberOfRules= 0"}}, "bad value of NumberOfRules",
+     nullptr, nullptr},
+    {"term never closed", {{"| \"sm\"\n", "| \"sm\n"}}, "error in rules", nullptr, nullptr},
+    {"no bar", {{"\"warm\" |", "\"warm\""}}, "error in rules", nullptr, nullptr},
+    {"no RULES line: the list starts after END_RULES", {{"RULES\n \"sm\"", " \"sm\""}},
+     "error in rules", nullptr, nullptr},
+    {"quote at the end of the file", {{"END_RULES\n", "END_RULES\n\""}, {"RULES\n \"sm\"", " \"sm\""}},
+     "error in rules", nullptr, nullptr},
+};
+
+}  // namespace
+
+TEST(RuleFileReader, RefusesEachFaultWithItsMessageAndTextAndKeepsNothing) {
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    std::string text = kGood;
+    for (const auto& edit : r.edits) text = replaced(text, edit.first, edit.second);
+    CRuleBase rb;
+    const Outcome outcome = loadText(rb, text);
+    EXPECT_FALSE(outcome.loaded);
+    EXPECT_EQ(r.message, outcome.message);
+    if (!r.textFrom) {
+      EXPECT_FALSE(outcome.hasText) << outcome.text;
+    } else {
+      const size_t from = text.find(r.textFrom);
+      ASSERT_NE(std::string::npos, from);
+      size_t to = text.size();
+      if (r.textUntil) to = text.find(r.textUntil, from) + std::strlen(r.textUntil);
+      EXPECT_EQ(text.substr(from, to - from), outcome.text);
+    }
+    expectEmpty(rb);
+  }
+}
+
+TEST(RuleFileReader, RefusesAFileThatCannotBeOpened) {
+  CRuleBase rb;
+  const std::string missing = testing::TempDir() + "no_such_rule_file.rules";
+  Outcome outcome = loadPath(rb, missing.c_str());
+  EXPECT_EQ("cannot read file by open", outcome.message);
+  EXPECT_EQ(missing, outcome.text);
+  outcome = loadPath(rb, testing::TempDir().c_str());
+  EXPECT_EQ("cannot read file by open", outcome.message);
+  expectEmpty(rb);
+}
+
+TEST(RuleFileReader, TermCheckFailureKeepsTheRuleBaseAsRead) {
+  CRuleBase rb;
+  RuleFile file(replaced(kGood, "\"warm\" | \"sm\"", "\"warm\" | \"very nothing\""));
+  try {
+    rb.load(file.path());
+    FAIL() << "loaded";
+  } catch (ESyntaxRB* e) {
+    EXPECT_EQ(&rb, e->m_ruleBase);
+    EXPECT_EQ(0, e->errAnt[0] + e->errAnt[1]);
+    EXPECT_EQ(0, e->errSuc[0]);
+    EXPECT_EQ(1, e->errSuc[1]);
+    free(e->errAnt);
+    free(e->errSuc);
+    delete e;
+  }
+  EXPECT_EQ(2, rb.ruleCount());
+  EXPECT_EQ("very nothing", term(rb, -1, 1));
+}
+
+TEST(RuleFileReader, LoadingAgainReplacesTheRuleBase) {
+  CRuleBase rb;
+  ASSERT_TRUE(loadText(rb, kGood).loaded);
+  ASSERT_TRUE(loadText(rb, kTakagiSugeno).loaded);
+  EXPECT_EQ(2, rb.m_succedents.m_nSize);
+  EXPECT_FALSE(loadText(rb, "END_RULES").loaded);
+  expectEmpty(rb);
+}
+
+namespace {
+
+struct CommaDecimalPoint : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+char decimalPoint() { return std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(); }
+
+}  // namespace
+
+TEST(RuleFileReader, RestoresTheGlobalLocaleAfterEveryExit) {
+  const std::locale saved =
+      std::locale::global(std::locale(std::locale::classic(), new CommaDecimalPoint));
+  const std::string texts[] = {
+      kGood,                                                        // loads
+      replaced(kGood, "<0,10>", "<1,1>"),                           // ESyntax
+      replaced(kGood, "\"warm\" | \"sm\"", "\"warm\" | \"nothing\""),  // ESyntaxRB
+      replaced(kGood, "\"warm\" | \"sm\"", "\"warm\" | \"ze\""),    // the scale's integer
+  };
+  for (const std::string& text : texts) {
+    CRuleBase rb;
+    RuleFile file(text);
+    try {
+      rb.load(file.path());
+    } catch (ESyntax* e) {
+      delete e;
+    } catch (ESyntaxRB* e) {
+      free(e->errAnt);
+      free(e->errSuc);
+      delete e;
+    } catch (int) {
+    }
+    EXPECT_EQ(',', decimalPoint());
+  }
+  std::locale::global(saved);
+
+  std::locale named;
+  try {
+    named = std::locale("C.UTF-8");
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "no C.UTF-8 locale";
+  }
+  const std::locale before = std::locale::global(named);
+  const std::string cName = std::setlocale(LC_ALL, nullptr);
+  CRuleBase rb;
+  EXPECT_FALSE(loadText(rb, "END_RULES").loaded);
+  EXPECT_EQ(named.name(), std::locale().name());
+  EXPECT_EQ(cName, std::setlocale(LC_ALL, nullptr));
+  std::locale::global(before);
+}
+
+TEST(RuleFileReader, AScaleTermOutsideAContextStartingAtZeroPassesTheIntegerThrough) {
+  CRuleBase rb;
+  RuleFile file(replaced(kGood, "\"warm\" | \"sm\"", "\"warm\" | \"ze\""));
+  EXPECT_THROW(rb.load(file.path()), int);
+  EXPECT_EQ(2, rb.ruleCount());
+}
+
+namespace {
+
+// The directory of the example rule files: searched upwards from the
+// working directory, which lies inside the source tree.
+std::string examplesDir() {
+  std::string dir = ".";
+  for (int up = 0; up < 8; ++up, dir += "/..")
+    if (std::ifstream(dir + "/examples/heater.rules")) return dir + "/examples/";
+  return "";
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Loads an example and evaluates it at crisp inputs.
+class Example {
+public:
+  explicit Example(const char* name) {
+    const std::string dir = examplesDir();
+    EXPECT_NE("", dir) << "examples/ not found above the working directory";
+    m_rb.load((dir + name).c_str());
+  }
+  double at(double a, double b) {
+    double x[2] = {a, b};
+    return m_rb.evaluate(x);
+  }
+  CRuleBase m_rb;
+};
+
+}  // namespace
+
+TEST(ExampleRuleFiles, HeaterHeatsMoreTheColderTheRoom) {
+  Example heater("heater.rules");
+  CRuleBase& rb = heater.m_rb;
+  ASSERT_NE(nullptr, rb.m_description);
+  EXPECT_EQ(0, std::strncmp("Room heater", rb.m_description, 11));
+  EXPECT_EQ(DefuzVOKT, rb.m_defuzzMethod);
+  EXPECT_EQ(10, rb.ruleCount());
+  EXPECT_EQ(0, rb.m_enabled[9]);
+  EXPECT_EQ(antecedent(rb, 0)->m_settings, antecedent(rb, 1)->m_settings);
+  EXPECT_EQ((std::vector<std::string>{"comfortable", "ok"}), namesOf(userTerm(antecedent(rb, 0), 0)));
+
+  const double idle = heater.at(0, 0);
+  const double mild = heater.at(3, 1);
+  const double cold = heater.at(9, 9);
+  EXPECT_GE(idle, 0);
+  EXPECT_LT(idle, 20);
+  EXPECT_LT(idle, mild);
+  EXPECT_LT(mild, cold);
+  EXPECT_GT(cold, 80);
+  EXPECT_LE(cold, 100);
+}
+
+TEST(ExampleRuleFiles, BalancePushesTowardsTheFallAndIsSymmetric) {
+  Example balance("balance.rules");
+  EXPECT_EQ(1, basicSettings(antecedent(balance.m_rb, 0))->m_symmetric);
+  EXPECT_NEAR(0, balance.at(0, 0), 0.5);
+  const double left = balance.at(-20, -40);
+  EXPECT_LT(left, -5);
+  EXPECT_GE(left, -10);
+  EXPECT_NEAR(-left, balance.at(20, 40), 1e-6);
+}
+
+TEST(ExampleRuleFiles, FanRunsFasterWhenItIsHotAndMuggy) {
+  Example fan("fan.rules");
+  EXPECT_EQ("triang", typeOf(antecedent(fan.m_rb, 0)));
+  EXPECT_EQ(301, antecedent(fan.m_rb, 0)->m_discretization);
+  const double cool = fan.at(4, 20);
+  const double warm = fan.at(20, 50);
+  const double hot = fan.at(36, 90);
+  EXPECT_GE(cool, 0);
+  EXPECT_LT(cool, warm);
+  EXPECT_LT(warm, hot);
+  EXPECT_LE(hot, 10);
+}
+
+// Every prefix of a rule file ends in a rule base or an error of the reader.
+TEST(RuleFileReader, EveryTruncationOfAFileEndsInAnError) {
+  std::vector<std::string> files = {kGood, kTakagiSugeno};
+  const std::string dir = examplesDir();
+  for (const char* name : {"heater.rules", "balance.rules", "fan.rules"})
+    files.push_back(readFile(dir + name));
+  for (const std::string& file : files) {
+    ASSERT_FALSE(file.empty());
+    for (size_t length = 0; length < file.size(); ++length) {
+      // Cut alone, and after an END_RULES that lets the reading go on to the cut.
+      for (const std::string& text : {file.substr(0, length), "END_RULES\n" + file.substr(0, length)}) {
+        CRuleBase rb;
+        const Outcome outcome = loadText(rb, text);
+        if (!outcome.loaded) {
+          EXPECT_NE("", outcome.message) << text;
+        }
+      }
+    }
+  }
+}
