@@ -555,8 +555,8 @@ bool CBasicSettings::parsePrimary() {
     char* end = nullptr;
     const double x = std::strtod(number, &end);
     if (end == number) readerError(*this, "Number expected");
-    if (!(x >= low() && x <= high())) readerError(*this, "fuzzy number out of context");
     if (m_echoOn) echoToken((" " + std::string(number, end - number)).c_str(), 0);
+    if (!(x >= low() && x <= high())) readerError(*this, "fuzzy number out of context");
     m_parsePos += static_cast<int>(end - number);
     return true;
   }
@@ -569,14 +569,13 @@ bool CBasicSettings::parseSignedTerm() {
     m_parseTarget->m_sign = 0;
     m_parseTarget->m_hedge = HEDGE_NONE;
   }
-  if (matchToken("-", true, false, false)) {
+  if (matchToken("-", true, false, m_echoOn)) {
     if (m_parseTarget) m_parseTarget->m_sign = -1;
     m_blankSeen = true;
     if (low() >= 0) {
       --m_parsePos;
       readerError(*this, "negative term is not allowed in this context");
     }
-    if (m_echoOn) echoToken("-", 0);
   } else if (matchToken("+", true, false, m_echoOn)) {
     if (m_parseTarget) m_parseTarget->m_sign = 1;
     m_blankSeen = true;

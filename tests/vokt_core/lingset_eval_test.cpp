@@ -552,12 +552,12 @@ TEST(CanonicalText, LongNamesOfTheRecognisedWords) {
       // Recognised words up to a refusal.
       {0, 1, "sm bi", "small"},
       {0, 1, "(sm", "(small"},
-      {0, 1, "-sm", ""},
-      {0, 1, "about 2", "about"},
+      {0, 1, "-sm", "-"},
+      {0, 1, "sm or -bi", "smallor-"},
+      {0, 1, "about 2", "about 2"},
       {0, 1, "about0.3", "about"},
       {0, 1, "about x", "about"},
       {0, 1, "xyz", ""},
-      {0, 1, "-sm", ""},
       {0, 1, "", ""},
   };
   for (const Case& c : cases) {
