@@ -214,7 +214,6 @@ private:
     } else if (op.term >= 0) {
       set.reset(static_cast<CFuzzySet*>(entryAt(m_settings.m_userTerms, op.term)->m_item)
                     ->discretize(&m_points));
-      checkDegrees(*set);
     } else if (m_reader.startsWith("about")) {
       set = aboutMeaning();
     } else if (m_reader.startsWith("undef") || m_reader.startsWith("ignor")) {
@@ -224,6 +223,7 @@ private:
     } else {
       m_reader.fail("atomic term expected");
     }
+    checkDegrees(*set);
     if (op.oper >= 0 && op.oper < BUILTIN_BASE) {
       C1ArgOper* oper = static_cast<C1ArgOper*>(entryAt(m_settings.m_unaryOpers, op.oper)->m_item);
       set->markTemporary();
@@ -249,7 +249,8 @@ private:
   }
 
   // A user term's set may come with degrees outside [0, 1] (parameters of a
-  // rule file are not checked); the operators cannot take such degrees.
+  // rule file are not checked), and "about" on a context of zero width with
+  // undefined ones; the operators cannot take such degrees.
   void checkDegrees(const CFuzzyDiscreteSet& set) const {
     for (int32_t i = 0; i < set.m_totalMembNum; ++i) {
       const double degree = set.m_membDeg[i];
