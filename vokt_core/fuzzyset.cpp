@@ -9,13 +9,16 @@
 namespace {
 
 // Where parameters land when one bound of a universe [a, b] moves: a point p
-// goes to newLow + (p - a) * ratio, a width w to w * ratio.
+// goes to newLow + (p - a) * newSpan / (b - a), a width w to
+// w * newSpan / (b - a), evaluated from left to right.
 struct BoundMove {
   double a;
   double newLow;
-  double ratio;
+  double newSpan;   // b - x for a new low x, x - a for a new high x
+  double oldSpan;   // b - a
 
-  double place(double p) const { return newLow + (p - a) * ratio; }
+  double place(double p) const { return newLow + (p - a) * newSpan / oldSpan; }
+  double scale(double w) const { return w * newSpan / oldSpan; }
 };
 
 BoundMove boundMove(const CFuzzySet& set, double x, bool movesLow)
@@ -23,8 +26,8 @@ BoundMove boundMove(const CFuzzySet& set, double x, bool movesLow)
   double a = set.getUnivLow();
   double b = set.getUnivHigh();
   if (movesLow)
-    return BoundMove{a, x, (b - x) / (b - a)};
-  return BoundMove{a, a, (x - a) / (b - a)};
+    return BoundMove{a, x, b - x, b - a};
+  return BoundMove{a, a, x - a, b - a};
 }
 
 double setBound(CFuzzySet& set, double x, bool movesLow)
@@ -48,8 +51,8 @@ double moveBoundWithParams(CFuzzyParamSet& set, double x, bool movesLow)
 double moveGaussianBound(CFuzzyGaussianSet& set, double x, bool movesLow)
 {
   BoundMove move = boundMove(set, x, movesLow);
-  set.leftWidth *= move.ratio;
-  set.rightWidth *= move.ratio;
+  set.leftWidth = move.scale(set.leftWidth);
+  set.rightWidth = move.scale(set.rightWidth);
   set.leftKernel = move.place(set.leftKernel);
   set.rightKernel = move.place(set.rightKernel);
   return setBound(set, x, movesLow);

@@ -214,7 +214,6 @@ private:
     } else if (op.term >= 0) {
       set.reset(static_cast<CFuzzySet*>(entryAt(m_settings.m_userTerms, op.term)->m_item)
                     ->discretize(&m_points));
-      checkDegrees(*set);
     } else if (m_reader.startsWith("about")) {
       set = aboutMeaning();
     } else if (m_reader.startsWith("undef") || m_reader.startsWith("ignor")) {
@@ -224,6 +223,7 @@ private:
     } else {
       m_reader.fail("atomic term expected");
     }
+    checkDegrees(*set);
     if (op.oper >= 0 && op.oper < BUILTIN_BASE) {
       C1ArgOper* oper = static_cast<C1ArgOper*>(entryAt(m_settings.m_unaryOpers, op.oper)->m_item);
       set->markTemporary();
@@ -249,7 +249,8 @@ private:
   }
 
   // A user term's set may come with degrees outside [0, 1] (parameters of a
-  // rule file are not checked); the operators cannot take such degrees.
+  // rule file are not checked), and "about" on a context of zero width with
+  // undefined ones; the operators cannot take such degrees.
   void checkDegrees(const CFuzzyDiscreteSet& set) const {
     for (int32_t i = 0; i < set.m_totalMembNum; ++i) {
       const double degree = set.m_membDeg[i];
@@ -555,8 +556,8 @@ bool CBasicSettings::parsePrimary() {
     char* end = nullptr;
     const double x = std::strtod(number, &end);
     if (end == number) readerError(*this, "Number expected");
-    if (!(x >= low() && x <= high())) readerError(*this, "fuzzy number out of context");
     if (m_echoOn) echoToken((" " + std::string(number, end - number)).c_str(), 0);
+    if (!(x >= low() && x <= high())) readerError(*this, "fuzzy number out of context");
     m_parsePos += static_cast<int>(end - number);
     return true;
   }
@@ -569,14 +570,13 @@ bool CBasicSettings::parseSignedTerm() {
     m_parseTarget->m_sign = 0;
     m_parseTarget->m_hedge = HEDGE_NONE;
   }
-  if (matchToken("-", true, false, false)) {
+  if (matchToken("-", true, false, m_echoOn)) {
     if (m_parseTarget) m_parseTarget->m_sign = -1;
     m_blankSeen = true;
     if (low() >= 0) {
       --m_parsePos;
       readerError(*this, "negative term is not allowed in this context");
     }
-    if (m_echoOn) echoToken("-", 0);
   } else if (matchToken("+", true, false, m_echoOn)) {
     if (m_parseTarget) m_parseTarget->m_sign = 1;
     m_blankSeen = true;

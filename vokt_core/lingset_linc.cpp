@@ -148,14 +148,14 @@ double* CLinCSettings::parse(char* text, double* coef, int n) {
   return coef;
 }
 
-// The index is read over exactly the characters of its number.
+// The value is read like atol (blanks and a sign included); the cursor
+// moves over the digits at it only.
 int readIndex(char*& cursor) {
   ++cursor;
   if (!*cursor) fail("unexpected end");
-  char* end = cursor;
-  const long value = std::strtol(cursor, &end, 10);
+  const long value = std::strtol(cursor, nullptr, 10);
   if (value == 0) fail("nonzero integeral index expected");
-  cursor = end;
+  while (isDigit(*cursor)) ++cursor;
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);

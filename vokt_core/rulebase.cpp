@@ -1,5 +1,7 @@
 #include "rulebase.h"
 
+#include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -261,7 +263,8 @@ int CRuleBase::removeVariable(int variable) {
 
 void CRuleBase::setInputs(const double* x) {
     VOKT_ASSERT(m_inputs != NULL);
-    memcpy(m_inputs, x, sizeof(double) * m_antecedents.m_nSize);
+    // x may be null when there are no antecedents (an empty array).
+    std::copy(x, x + m_antecedents.m_nSize, m_inputs);
 }
 
 void CRuleBase::clampInputs(double* x) const {
@@ -332,6 +335,12 @@ void CRuleBase::computeSpecificity() {
 
 // ---- locale guard ----
 
-localeGuard::localeGuard() : m_saved(std::locale::global(std::locale::classic())) {}
+// The C library's locale is kept apart: a host may have set it alone, and
+// installing a global locale overwrites it.
+localeGuard::localeGuard()
+    : m_savedC(setlocale(LC_ALL, NULL)), m_saved(std::locale::global(std::locale::classic())) {}
 
-localeGuard::~localeGuard() { std::locale::global(m_saved); }
+localeGuard::~localeGuard() {
+    std::locale::global(m_saved);
+    setlocale(LC_ALL, m_savedC.c_str());
+}

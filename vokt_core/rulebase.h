@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <locale>
+#include <string>
 
 #include "array.h"
 
@@ -123,7 +124,8 @@ public:
 };
 
 // Installs the classic "C" locale as the global one for its lifetime and
-// reinstates the previous global locale when it ends, also during unwinding.
+// reinstates the previous global locale, and the C library's locale as it was,
+// when it ends, also during unwinding.
 class localeGuard {
 public:
     localeGuard();
@@ -132,6 +134,7 @@ public:
     localeGuard& operator=(const localeGuard&) = delete;
 
 private:
+    std::string m_savedC;
     std::locale m_saved;
 };
 

@@ -248,9 +248,10 @@ double clampValue(const double& low, const double& value, const double& high)
 
 int32_t randomInt(const double& n)
 {
-  // Below 1 there is no integer to choose: 0 (instead of a division by zero).
-  if (!(n >= 1.0))
+  // Between -1 and 1 (and for NaN) the divisor would be 0: 0 instead of a
+  // division by zero. Beyond the 32-bit range the divisor is clamped to it.
+  if (!(n >= 1.0 || n <= -1.0))
     return 0;
-  int32_t m = n >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(n);
-  return std::rand() % m;
+  const double divisor = std::max(-2147483648.0, std::min(n, 2147483647.0));
+  return std::rand() % static_cast<int32_t>(divisor);
 }

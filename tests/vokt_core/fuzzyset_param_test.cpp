@@ -174,6 +174,29 @@ TEST(ParamSet, ParametersFollowAMovedBound)
   EXPECT_NEAR(gp[3], 0.04, 1e-15);
 }
 
+// Moved parameters round as p := newLow + (p - a) * newSpan / (b - a) does,
+// evaluated from left to right (and a width as w * newSpan / (b - a)).
+TEST(ParamSet, MovedParametersRoundAsTheBoundFormula)
+{
+  struct Case {
+    CFuzzyParamSet* set;  // on [0, 3]
+    bool movesLow;
+    double x;
+    std::vector<double> params;
+  } cases[] = {
+    {new CFuzzyTriangSet(0, 1.5, 3, 0, 3), false, 0.7, {0, 1.5 * 0.7 / 3, 3 * 0.7 / 3}},
+    {new CFuzzyTrapezoidSet(0, 1.5, 2.1, 3, 0, 3), true, -1,
+     {-1.0, -1 + 1.5 * 4 / 3, -1 + 2.1 * 4 / 3, -1 + 3.0 * 4 / 3}},
+    {new CFuzzyGaussianSet(1.5, 1.5, 2.1, 3, 0, 3), false, 0.7,
+     {1.5 * 0.7 / 3, 1.5 * 0.7 / 3, 2.1 * 0.7 / 3, 3 * 0.7 / 3}},
+  };
+  for (Case& k : cases) {
+    std::unique_ptr<CFuzzySet> owner(k.set);
+    EXPECT_EQ(k.movesLow ? k.set->setUnivLow(k.x) : k.set->setUnivHigh(k.x), k.x);
+    EXPECT_EQ(paramsOf(*k.set), k.params) << k.set->typeName();
+  }
+}
+
 TEST(ParamSet, CopyOwnsItsUniverse)
 {
   CFuzzyTriangSet copy(triangle);

@@ -257,12 +257,19 @@ TEST(TermEvaluation, UserTermOnTheContextCombinesOnlyWithTheSameUniverse) {
             refusalOf([&] { eval(symmetric, "undef or sm"); }).message);
 }
 
-TEST(TermEvaluation, UserTermWithDegreesOutsideTheUnitIntervalIsRefused) {
+TEST(TermEvaluation, OperandWithDegreesOutsideTheUnitIntervalIsRefused) {
   CBasicSettings s(0, 1);
   addUserTerm(s, "odd", new CFuzzyGaussianSet(-0.01, 0.5, 0.5, 0.01, 0, 1));
   const Refusal r = refusalOf([&] { eval(s, "odd or odd"); });
   EXPECT_EQ("membership degree outside [0, 1]", r.message);
   EXPECT_EQ(4, r.position);
+
+  // On a context of zero width "about" has no defined degrees.
+  CLinguisticSettings point(5, 5);
+  for (const char* text : {"about 5 or sm", "sm or about 5"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ("membership degree outside [0, 1]", refusalOf([&] { eval(point, text, 5); }).message);
+  }
 }
 
 // ---- refusals ----
@@ -552,12 +559,12 @@ TEST(CanonicalText, LongNamesOfTheRecognisedWords) {
       // Recognised words up to a refusal.
       {0, 1, "sm bi", "small"},
       {0, 1, "(sm", "(small"},
-      {0, 1, "-sm", ""},
-      {0, 1, "about 2", "about"},
+      {0, 1, "-sm", "-"},
+      {0, 1, "sm or -bi", "smallor-"},
+      {0, 1, "about 2", "about 2"},
       {0, 1, "about0.3", "about"},
       {0, 1, "about x", "about"},
       {0, 1, "xyz", ""},
-      {0, 1, "-sm", ""},
       {0, 1, "", ""},
   };
   for (const Case& c : cases) {

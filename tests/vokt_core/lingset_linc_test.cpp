@@ -65,6 +65,9 @@ TEST(LinearCombination, ReadsCoefficients) {
       {"x1 * -2 + 1", 1, {1, -2}},
       // A factor is decimal: the x of an input never reads as hex.
       {"0x1 + 2", 1, {2, 0}},
+      // The index ends with its digits: a sign read with it is read again.
+      {"x+1", 1, {1, 1}},
+      {"2 x +1", 1, {1, 2}},
   };
   for (const Case& c : cases) {
     const Reading r = readLinC(c.text, c.n);
@@ -94,6 +97,7 @@ TEST(LinearCombination, Refusals) {
       {"x1 * abc", 1, "real number expected"},
       {"x1 y", 1, "plus, minus or end expected"},
       {"x1x2", 2, "plus, minus or end expected"},
+      {"x 1", 1, "plus, minus or end expected"},
       // Inputs outside 1..n.
       {"x3", 2, "input index out of range"},
       {"2 x3", 2, "input index out of range"},
@@ -112,11 +116,19 @@ TEST(LinearCombination, TextIsCompactedInPlace) {
   EXPECT_STREQ("0.5 + 2 x1", text);
 }
 
-TEST(LinearCombination, ReadIndexMovesOverItsNumber) {
-  char text[] = "x12+x3";
-  char* cursor = text;
-  EXPECT_EQ(12, readIndex(cursor));
-  EXPECT_EQ(text + 3, cursor);
+TEST(LinearCombination, ReadIndexMovesOverItsDigits) {
+  struct Case {
+    const char* text;
+    int index;
+    int length;  // of the index with its letter
+  };
+  const Case cases[] = {{"x12+x3", 12, 3}, {"X7", 7, 2}, {"x+3", 3, 1}, {"x 4", 4, 1}, {"x-5", -5, 1}};
+  for (const Case& c : cases) {
+    std::string text(c.text);
+    char* cursor = &text[0];
+    EXPECT_EQ(c.index, readIndex(cursor)) << c.text;
+    EXPECT_EQ(c.length, cursor - &text[0]) << c.text;
+  }
 }
 
 }  // namespace

@@ -333,6 +333,16 @@ TEST(RuleBaseEvaluate, RunsTheChosenMethodsOnClampedInputs) {
     EXPECT_EQ(rb.evaluate(high), rb.evaluate(above));
 }
 
+TEST(RuleBaseEvaluate, ARuleBaseWithoutAntecedentsTakesAnEmptyInputArray) {
+    CRuleBase rb;
+    addSuccedent(rb, "y", new CLinguisticSettings(0, 1));
+    checkTerms(&rb);
+    rb.m_infMethod = LLogInfPreCrisp;
+    double unused = 0.25;
+    double y = rb.evaluate(&unused);
+    EXPECT_EQ(y, rb.evaluate(nullptr));  // e.g. the data() of an empty vector
+}
+
 TEST(RuleBaseDeathTest, VariableIndicesOutsideTheListsStop) {
     CRuleBase rb;
     addAntecedent(rb, "x", new CTriangSettings(0, 1));
@@ -411,10 +421,15 @@ struct CommaPoint : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
 };
 
-// Restores the process's global locale whatever a test did to it.
+// Restores the process's global locale and the C library's locale whatever a
+// test did to them.
 struct GlobalLocaleRestorer {
     std::locale saved = std::locale();
-    ~GlobalLocaleRestorer() { std::locale::global(saved); }
+    std::string savedC = setlocale(LC_ALL, nullptr);
+    ~GlobalLocaleRestorer() {
+        std::locale::global(saved);
+        setlocale(LC_ALL, savedC.c_str());
+    }
 };
 
 }  // namespace
@@ -455,4 +470,18 @@ TEST(LocaleGuard, RestoresANamedLocaleOfTheCLibrary) {
     }
     EXPECT_EQ(named.name(), std::locale().name());
     EXPECT_EQ(named.name(), std::string(setlocale(LC_ALL, nullptr)));
+}
+
+TEST(LocaleGuard, RestoresTheCLibraryLocaleSetApartFromTheGlobalLocale) {
+    GlobalLocaleRestorer restorer;
+    // A host that sets the C library's locale alone: the global locale stays classic.
+    const char* host = setlocale(LC_ALL, "C.UTF-8");
+    if (host == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+    const std::string hostName = host;
+    {
+        localeGuard guard;
+        EXPECT_STREQ("C", setlocale(LC_ALL, nullptr));
+    }
+    EXPECT_EQ(hostName, setlocale(LC_ALL, nullptr));
+    EXPECT_TRUE(std::locale() == std::locale::classic());
 }

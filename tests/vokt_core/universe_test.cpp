@@ -3,6 +3,8 @@
 #include <gmock/gmock-matchers.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -180,8 +182,22 @@ TEST(Numeric, RandomIntStaysInRange)
     EXPECT_LT(r, 3);
   }
   EXPECT_EQ(randomInt(1.0), 0);
-  EXPECT_EQ(randomInt(0.0), 0);  // no integer below 0: no division by zero
-  EXPECT_EQ(randomInt(-4.0), 0);
+  EXPECT_EQ(randomInt(0.0), 0);  // a zero divisor: 0 instead of a division by zero
+  EXPECT_EQ(randomInt(0.5), 0);
+  EXPECT_EQ(randomInt(std::nan("")), 0);
+
+  // A negative n is a divisor too: rand() % n lies in 0..|n|-1 and is not
+  // always 0.
+  bool nonZero = false;
+  for (int i = 0; i < 200; ++i) {
+    int32_t r = randomInt(-4.0);
+    EXPECT_GE(r, 0);
+    EXPECT_LT(r, 4);
+    nonZero = nonZero || r != 0;
+  }
+  EXPECT_TRUE(nonZero);
+  int32_t big = randomInt(1e12);  // divisor clamped to the 32-bit range
+  EXPECT_GE(big, 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 /* Grammar of term texts. The actions build the expression tree through
    CFEParser, which owns the lexer and the node bookkeeping. */
 
-%require "3.6"
+/* The read-ahead hook below uses the driver's own variables (yychar, yylval,
+   yylloc, TOK_FEEMPTY), as the C skeleton of this version names them. */
+%require "3.8"
 %define api.prefix {fe}
 %define api.pure full
 %define api.token.prefix {TOK_}
