@@ -72,13 +72,13 @@ void expectChainMatchesEvaluate(const ChainSettings& s, const std::vector<std::v
 
 TEST(Chain, MatchesTheRuleBasesEvaluationOnTheExamples) {
     for (const char* file : {"heater.rules", "balance.rules", "fan.rules"}) {
-        const ChainSettings defaults = chain::settingsFromTempFile(chaintest::example(file));
+        const ChainSettings defaults = chain::settingsFromRuleFile(chaintest::example(file));
         expectChainMatchesEvaluate(defaults, grid(defaults, 7));
     }
 }
 
 TEST(Chain, MatchesTheRuleBasesEvaluationForEveryDefuzzificationMethod) {
-    ChainSettings s = chain::settingsFromTempFile(chaintest::example("balance.rules"));
+    ChainSettings s = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
     for (double row : {1.0, 2.5, 3.0, 4.0, 5.0, 6.0}) {
         s.defuzzification = row;
         expectChainMatchesEvaluate(s, grid(s, 5));
@@ -86,18 +86,18 @@ TEST(Chain, MatchesTheRuleBasesEvaluationForEveryDefuzzificationMethod) {
 }
 
 TEST(Chain, MatchesTheRuleBasesEvaluationOnUniversesOtherThanTheFilesContexts) {
-    ChainSettings heater = chain::settingsFromTempFile(chaintest::example("heater.rules"));
+    ChainSettings heater = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
     heater.inputs = {{0, 20}, {0, 20}};
     heater.output = {0, 50};
     expectChainMatchesEvaluate(heater, grid(heater, 6));
-    ChainSettings balance = chain::settingsFromTempFile(chaintest::example("balance.rules"));
+    ChainSettings balance = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
     balance.inputs = {{-1, 1}, {-3, 3}};
     balance.output = {-5, 5};
     expectChainMatchesEvaluate(balance, grid(balance, 6));
 }
 
-TEST(Chain, TakesItsDefaultsFromTheTempFile) {
-    const ChainSettings s = chain::settingsFromTempFile(chaintest::example("heater.rules"));
+TEST(Chain, TakesItsDefaultsFromTheRuleFile) {
+    const ChainSettings s = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
     ASSERT_EQ(s.inputs.size(), 2u);
     EXPECT_EQ(s.inputs[1].high, 10);
     EXPECT_EQ(s.output.high, 100);
@@ -122,7 +122,7 @@ TEST(Chain, PassesOnTheErrorOfAMethodThatRefusesToRun) {
         {2, 7, "defuzzyfication", "defuzzification method SmoothDeffuzLingExpr is not available"},
     };
     for (const Case& k : cases) {
-        ChainSettings s = chain::settingsFromTempFile(chaintest::example("fan.rules"));
+        ChainSettings s = chain::settingsFromRuleFile(chaintest::example("fan.rules"));
         s.inference = k.inference;
         s.defuzzification = k.defuzzification;
         chain::Chain c(s, VOKT_MEX_DIR);
@@ -134,7 +134,7 @@ TEST(Chain, PassesOnTheErrorOfAMethodThatRefusesToRun) {
 
 // Long enough for the sanitizer build to see every set and meaning released.
 TEST(Chain, RunsAThousandSteps) {
-    const ChainSettings s = chain::settingsFromTempFile(chaintest::example("fan.rules"));
+    const ChainSettings s = chain::settingsFromRuleFile(chaintest::example("fan.rules"));
     Reference reference(s);
     chain::Chain c(s, VOKT_MEX_DIR);
     ASSERT_TRUE(c.start().ok());
@@ -170,7 +170,7 @@ TEST(ChainProgram, PrintsTheCrispOutputOfEveryRow) {
     const std::string rules = chaintest::example("heater.rules");
     const ProgramRun run = runChain("--rules " + rules, "0,0\n\n2.5, 7\n10,10\n");
     ASSERT_EQ(run.status, 0) << run.out;
-    ChainSettings s = chain::settingsFromTempFile(rules);
+    ChainSettings s = chain::settingsFromRuleFile(rules);
     Reference reference(s);
     std::string expected;
     for (const std::vector<double>& x : {std::vector<double>{0, 0}, {2.5, 7}, {10, 10}}) {
@@ -181,7 +181,7 @@ TEST(ChainProgram, PrintsTheCrispOutputOfEveryRow) {
     EXPECT_EQ(run.out, expected);
 }
 
-TEST(ChainProgram, ItsOptionsReplaceTheTempFilesDefaults) {
+TEST(ChainProgram, ItsOptionsReplaceTheRuleFilesDefaults) {
     const std::string rules = chaintest::example("balance.rules");
     const ProgramRun run = runChain("-r " + rules + " -i -1,1 -i -2,2 --output=-5,5 -m 2 -d 6", "0.5,-1\n");
     ASSERT_EQ(run.status, 0) << run.out;
