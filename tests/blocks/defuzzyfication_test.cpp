@@ -8,6 +8,8 @@
 #include "chain_fixture.h"
 #include "defuzzyfication.h"
 #include "fuzzyset.h"
+#include "inference.h"
+#include "node_chain.h"
 #include "rulebase.h"
 
 namespace {
@@ -108,6 +110,21 @@ TEST_F(DefuzzyficationNode, NeedsOneResultSetOfOneSuccedent) {
     qiv::Defuzzyfication outside(7);
     EXPECT_EQ(refusal(outside, {&result}),
               "Defuzzification method row 7 lies outside the method table (rows 0 to 6).");
+}
+
+// Row 1 of the table, whatever method the rule file named (heater: row 5).
+TEST(DefuzzyficationInNodeChain, TheRuleBaseKeepsTheMethodOfTheChosenRow) {
+    chain::ChainSettings settings = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
+    settings.defuzzification = 1;
+    chaintest::NodeChain nodes(settings);
+    const double y = nodes.step({3, 4});
+    EXPECT_EQ(nodes.ruleBase().m_defuzzMethod, defuzzificationMethodTable[0].method);
+    const CFuzzyDiscreteSet* set = nodes.dulmat.m_result->m_fuzzySet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(set->isTemporary());
+    double direct = 0;
+    SimpleCOG(&nodes.ruleBase(), nodes.dulmat.m_result->m_fuzzySet, &direct);
+    EXPECT_EQ(y, direct);
 }
 
 }  // namespace

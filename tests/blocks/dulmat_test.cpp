@@ -4,6 +4,8 @@
 
 #include "chain_fixture.h"
 #include "fuzzyset.h"
+#include "inference.h"
+#include "node_chain.h"
 
 namespace {
 
@@ -189,6 +191,36 @@ TEST(Dulmat, RefusesABadMarker) {
     m.connect(in, 0, dulmat, 0);
     ASSERT_TRUE(m.start().ok());
     expectError(m.step(), "dulmat", "mdlOutputs", "Bad magic number.");
+}
+
+TEST(DulmatInNodeChain, TheOutputSymmetryErrorComesAfterTheInputBoundsWereCopied) {
+    ChainSettings settings = balance();
+    settings.inputs = {{-1, 1}, {-2, 2}};
+    settings.output = {0, 5};
+    chaintest::NodeChain nodes(settings);
+    try {
+        nodes.step({0, 0});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Symmetricity of outpuput variable does not match.");
+    }
+    EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(0)).low, -1);
+    EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(1)).high, 2);
+    EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(~0)).low, -10);
+}
+
+// The rule base keeps the method of the chosen row even when it refuses to
+// run, and the result then holds no set.
+TEST(DulmatInNodeChain, TheRuleBaseKeepsTheMethodOfTheChosenRow) {
+    ChainSettings settings = heater();
+    chaintest::NodeChain nodes(settings);
+    nodes.step({1, 2});
+    EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[1].method);
+    EXPECT_NE(nodes.dulmat.m_result->m_fuzzySet, nullptr);
+    nodes.gastur.m_inferenceSettings->m_method = 0;
+    EXPECT_THROW(nodes.step({1, 2}), ESyntax*);
+    EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[0].method);
+    EXPECT_EQ(nodes.dulmat.m_result->m_fuzzySet, nullptr);
 }
 
 }  // namespace
