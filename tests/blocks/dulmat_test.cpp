@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chain_fixture.h"
+#include "esyntax.h"
 #include "fuzzyset.h"
 #include "inference.h"
 #include "node_chain.h"
@@ -218,7 +219,13 @@ TEST(DulmatInNodeChain, TheRuleBaseKeepsTheMethodOfTheChosenRow) {
     EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[1].method);
     EXPECT_NE(nodes.dulmat.m_result->m_fuzzySet, nullptr);
     nodes.gastur.m_inferenceSettings->m_method = 0;
-    EXPECT_THROW(nodes.step({1, 2}), ESyntax*);
+    try {
+        nodes.step({1, 2});
+        ADD_FAILURE() << "no error";
+    } catch (ESyntax* e) {
+        EXPECT_STREQ(e->message, "inference method LLogInfCrisp is not available");
+        delete e;
+    }
     EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[0].method);
     EXPECT_EQ(nodes.dulmat.m_result->m_fuzzySet, nullptr);
 }
