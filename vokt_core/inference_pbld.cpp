@@ -62,12 +62,17 @@ double selectGroup(CrispInferenceFrame& frame, double t, Group& group) {
     if (!frame.isEnabled(r)) continue;
     double E = frame.firingDegree(r);
     if (E == 0) continue;
-    bool opens = E > s && s != t;
-    if (opens || group.rules.empty()) {
+    if (E > s && s != t) {
       group.restart(r, E);
       X = E;
-      if (opens) s = E <= t ? E : t;
+      s = E <= t ? E : t;
     } else if (E == s || E >= t) {
+      if (group.rules.empty()) {
+        // Only at a threshold of 0 or below: no rule to compare with, r opens the group.
+        group.restart(r, E);
+        X = E;
+        continue;
+      }
       uint16_t rank = specificity[r];
       uint16_t lastRank = specificity[group.rules.back()];
       if (rank == lastRank) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -148,6 +149,18 @@ TEST(LogicalDeduction, SelectsTheBestPerceivedMostSpecificRulesAndIntersectsThei
       // A rule with a zero antecedent degree and a disabled rule never act.
       {"nothing fires",
        {{1, 0, Bmid, 0, true}, {1, 1, Blow, 0, false}},
+       atEnds,
+       {0, 0, 0, 0, 0},
+       {}},
+      // Firing degrees below 0 or undefined (malformed meanings) are never
+      // perceived as fitting, even when no other rule fits.
+      {"negative firing degree",
+       {{-0.5, 1, {0, 0, 1, 1, 1}, 0, true}},
+       atEnds,
+       {0, 0, 0, 0, 0},
+       {}},
+      {"undefined firing degree",
+       {{std::nan(""), 1, {0, 0, 1, 1, 1}, 0, true}},
        atEnds,
        {0, 0, 0, 0, 0},
        {}},
