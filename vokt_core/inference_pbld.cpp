@@ -1,5 +1,6 @@
 // Perception-based logical deduction.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -48,8 +49,8 @@ struct Group {
   }
 };
 
-// Reused from call to call.
-thread_local Group groupScratch;
+Group keptGroup;
+std::atomic<bool> keptGroupInUse(false);
 
 // Among the enabled rules with a non-zero firing degree, those whose perceived
 // degree min(E, t) is greatest and, among these, the most specific ones.
@@ -157,7 +158,8 @@ CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs) {
     refuseInference("rule base terms have not been checked");
   double t = pbldThreshold(rb, frame.inputs());
   double* degrees = frame.degrees();
-  Group& group = groupScratch;
+  ReusedScratch<Group> scratch(keptGroup, keptGroupInUse);
+  Group& group = scratch.get();
   group.clear();
   double X = selectGroup(frame, t, group);
   if (group.rules.empty()) {
