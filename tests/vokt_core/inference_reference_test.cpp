@@ -715,7 +715,7 @@ void expectSameEvaluation(CRuleBase& rb, const std::vector<double>& x, Random& r
 
 TEST(ReferenceComparison, LogicalDeductionMatchesTheStepByStepDefinitionOnRandomRuleBases) {
   DeductionPaths paths;
-  for (unsigned seed = 1; seed <= 600; ++seed) {
+  for (unsigned seed = 1; seed <= 1500; ++seed) {
     Random random(seed);
     CRuleBase rb;
     const bool linguistic = seed % 3 == 0;
