@@ -818,3 +818,92 @@ TEST(RuleFileReader, EveryTruncationOfAFileEndsInAnError) {
     }
   }
 }
+
+namespace {
+
+template <size_t N>
+std::string bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+// A header naming one antecedent and one succedent, for the rule lists below.
+const char kHeader[] =
+    "InfMethod=Logical_Deduction\nDefuzzMethod=ModCOG\n"
+    "NumberOfAntecedentVariables=1\nNumberOfSuccedentVariables=1\nNumberOfRules=1\n"
+    "AntVariable1\n name=x\n settings=triang\n context=<0,10>\nEnd_AntVariable1\n"
+    "SucVariable1\n name=y\n settings=triang\n context=<0,10>\nEnd_SucVariable1\n";
+
+// Hostile files, and the fuzzer's findings: each ends in its outcome.
+const struct {
+  const char* name;
+  std::string bytes;
+  const char* message;  // null: loads
+} hostileFiles[] = {
+    {"empty", "", "bad file type"},
+    {"zero byte before END_RULES", bytes("\xff\xfe\0END_RULES"), "bad file type"},
+    {"only END_RULES", "END_RULES", "missing: InfMethod"},
+    {"keyword at the end", "END_RULES\nAntVariable", "variables out of order"},
+    {"block never closed", "END_RULES\nAntVariable1", "Variable dont match End_Variable"},
+    {"empty block", "END_RULES AntVariable1End_AntVariable1", "missing: name"},
+    {"name at the end", "END_RULES AntVariable1 name=End_AntVariable1", "missing: settings"},
+    {"settings at the end", "END_RULES AntVariable1 name=a settings=End_AntVariable1",
+     "missing: context"},
+    {"context at the end", "END_RULES AntVariable1 name=a settings=linc context=<End_AntVariable1",
+     "bad context bounds"},
+    {"alias parenthesis at the end", "END_RULES AntVariable1 name=a settings=alias(End_AntVariable1",
+     "missing: )"},
+    {"UserTerm at the end",
+     "END_RULES AntVariable1 name=a settings=triang context=<0,1> UserTermEnd_AntVariable1",
+     "missing: End_UserTerm"},
+    {"high bytes in keys",
+     "END_RULES AntVariable1 name=\x80\xff settings=\xfftriang End_AntVariable1",
+     "missing: context"},
+    {"InfMethod at the end", "END_RULES InfMethod=", "unknown type of inference method "},
+    {"rule count beyond int",
+     std::string(kHeader) + "NumberOfRules=99999999999999999999\nRULES\n\"sm\" | \"bi\"\nEND_RULES",
+     nullptr},
+    {"quote never closed", std::string(kHeader) + "RULES\n \"sm\" | \"bi\nEND_RULES",
+     "error in rules"},
+    {"quote at the end", std::string(kHeader) + "RULES\n\"sm\" | END_RULES \"", "error in rules"},
+    {"comment line at the end", std::string(kHeader) + "RULES ;END_RULES", "error in rules"},
+    {"disabled mark at the end",
+     replaced(kHeader, "NumberOfRules=1", "NumberOfRules=2") + "RULES\n\"sm\" | \"bi\" END_RULES\n#",
+     "error in rules"},
+    {"parameters out of order",
+     replaced(kHeader, "End_AntVariable1",
+              "UserTerm name=odd\ntype=quadratic parameters=9 1 8 2 7 3 End_UserTerm End_AntVariable1") +
+         "RULES\n\"odd\" | \"sm\"\nEND_RULES",
+     nullptr},
+    {"deep parentheses",
+     std::string(kHeader) + "RULES\n\"" + std::string(5000, '(') + "sm" + std::string(5000, ')') +
+         "\" | \"sm\"\nEND_RULES",
+     nullptr},
+    {"long term", std::string(kHeader) + "RULES\n\"" + std::string(100000, 'x') + "\" | \"sm\"\nEND_RULES",
+     "(term check)"},
+};
+
+}  // namespace
+
+TEST(RuleFileReader, HostileFilesEndInARuleBaseOrAnError) {
+  for (const auto& file : hostileFiles) {
+    SCOPED_TRACE(file.name);
+    CRuleBase rb;
+    testing::internal::CaptureStdout();
+    const Outcome outcome = loadText(rb, file.bytes);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(file.message == nullptr, outcome.loaded) << outcome.message;
+    if (file.message) {
+      EXPECT_EQ(file.message, outcome.message);
+    } else if (outcome.loaded) {
+      double x[1] = {5};
+      try {
+        const double y = rb.evaluate(x);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y, 10);
+      } catch (ESyntax* e) {
+        ADD_FAILURE() << e->message;
+        delete e;
+      }
+    }
+  }
+}

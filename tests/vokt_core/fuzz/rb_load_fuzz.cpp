@@ -1,0 +1,50 @@
+// Fuzz target of the rule-file reader: every input, taken as the bytes of a
+// rule file, must end in a rule base or in an error record of the reader.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "esyntax.h"
+#include "rb_write.h"
+#include "rulebase.h"
+
+namespace {
+
+std::string rulePath;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* dir = std::getenv("TMPDIR");
+  rulePath = std::string(dir && *dir ? dir : "/tmp") + "/rb_load_fuzz_" +
+             std::to_string(getpid()) + ".rules";
+  // The reader's warning line would flood the output.
+  if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FILE* file = std::fopen(rulePath.c_str(), "wb");
+  if (!file) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
+
+  CRuleBase ruleBase;
+  try {
+    ruleBase.load(rulePath.c_str());
+  } catch (ESyntax* error) {
+    delete error;
+  } catch (ESyntaxRB* error) {
+    std::free(error->errAnt);
+    std::free(error->errSuc);
+    delete error;
+  } catch (int) {
+    // The linguistic scale's refusal of a signed or zero term on a context
+    // that starts at 0, passed through by the term check.
+  }
+  return 0;
+}
