@@ -9,14 +9,8 @@
 
 namespace {
 
-// Scratch of the crisp methods, kept from call to call.
-struct FrameScratch {
-  std::vector<AntecedentColumn> columns;
-  std::vector<double> termDegrees;
-  std::vector<double> degrees;
-};
-
-thread_local FrameScratch frameScratch;
+FrameScratch keptFrameScratch;
+std::atomic<bool> keptFrameScratchInUse(false);
 
 // The fuzzy meaning of value `valueIndex`.
 CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
@@ -73,7 +67,9 @@ double ConsequentReader::readDegree(int k) const {
 }
 
 CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
-    : m_rb(rb), m_inputs(static_cast<const double*>(inputs)) {
+    : m_scratch(keptFrameScratch, keptFrameScratchInUse),
+      m_rb(rb),
+      m_inputs(static_cast<const double*>(inputs)) {
   if (rb->m_succedents.m_nSize < 1) refuseInference("rule base has no succedent variable");
   m_succedent = static_cast<CVariable*>(rb->m_succedents.at(0));
   if (m_succedent->m_settings->isLinC())
@@ -89,7 +85,7 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
   if (m_ruleCount > 0) std::memset(rb->m_fired, 0, m_ruleCount);
   rb->m_firedCount = 0;
 
-  FrameScratch& scratch = frameScratch;
+  FrameScratch& scratch = m_scratch.get();
   scratch.termDegrees.assign(static_cast<size_t>(m_antecedentCount) * m_valueCount, -1.0);
   scratch.columns.resize(m_antecedentCount);
   for (int i = 0; i < m_antecedentCount; ++i) {

@@ -3,6 +3,7 @@
 
 // Shared frame of the crisp set-returning inference methods (internal).
 
+#include <atomic>
 #include <vector>
 
 #include "fuzzyset.h"
@@ -48,16 +49,52 @@ class ConsequentReader {
   int m_storedFrom;
 };
 
+// Storage reused from call to call, so that a call allocates nothing but its
+// result. A call that finds it in use (a nested call, another thread) gets
+// storage of its own for that call. The kept storage is a static object of
+// the user's source unit with internal linkage: unlike thread-local storage,
+// or a static of an inline function, it does not keep the library loaded
+// after the library has been unloaded.
+template <typename T>
+class ReusedScratch {
+ public:
+  ReusedScratch(T& kept, std::atomic<bool>& keptInUse)
+      : m_keptInUse(keptInUse),
+        m_own(keptInUse.exchange(true, std::memory_order_acquire) ? new T() : nullptr),
+        m_scratch(m_own != nullptr ? *m_own : kept) {}
+  ~ReusedScratch() {
+    if (m_own != nullptr)
+      delete m_own;
+    else
+      m_keptInUse.store(false, std::memory_order_release);
+  }
+  ReusedScratch(const ReusedScratch&) = delete;
+  ReusedScratch& operator=(const ReusedScratch&) = delete;
+
+  T& get() { return m_scratch; }
+
+ private:
+  std::atomic<bool>& m_keptInUse;
+  T* m_own;
+  T& m_scratch;
+};
+
 // One antecedent's rule column and its terms' degrees at the input.
 struct AntecedentColumn {
   const int* terms;  // per rule the value index of its term
   double* degrees;   // per value index the term's degree at the input; < 0 unread
 };
 
+// Scratch of the crisp methods' frame.
+struct FrameScratch {
+  std::vector<AntecedentColumn> columns;
+  std::vector<double> termDegrees;
+  std::vector<double> degrees;
+};
+
 // One call of a crisp set-returning method: checks the rule base, stores the
 // inputs, clears the fired marks, reads firing degrees and builds the result.
-// Scratch storage is reused from call to call, so a call allocates nothing
-// but its result set.
+// Its scratch storage is reused from call to call.
 class CrispInferenceFrame {
  public:
   CrispInferenceFrame(CRuleBase* rb, const void* inputs);
@@ -100,6 +137,7 @@ class CrispInferenceFrame {
   // Degree of value `valueIndex` at input i, read from its meaning.
   double readTermDegree(int i, int valueIndex);
 
+  ReusedScratch<FrameScratch> m_scratch;
   CRuleBase* m_rb;
   const double* m_inputs;
   int m_antecedentCount;

@@ -1,5 +1,6 @@
 // Perception-based logical deduction.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -48,8 +49,8 @@ struct Group {
   }
 };
 
-// Reused from call to call.
-thread_local Group groupScratch;
+Group keptGroup;
+std::atomic<bool> keptGroupInUse(false);
 
 // Among the enabled rules with a non-zero firing degree, those whose perceived
 // degree min(E, t) is greatest and, among these, the most specific ones.
@@ -62,12 +63,17 @@ double selectGroup(CrispInferenceFrame& frame, double t, Group& group) {
     if (!frame.isEnabled(r)) continue;
     double E = frame.firingDegree(r);
     if (E == 0) continue;
-    bool opens = E > s && s != t;
-    if (opens || group.rules.empty()) {
+    if (E > s && s != t) {
       group.restart(r, E);
       X = E;
-      if (opens) s = E <= t ? E : t;
+      s = E <= t ? E : t;
     } else if (E == s || E >= t) {
+      if (group.rules.empty()) {
+        // Only at a threshold of 0 or below: no rule to compare with, r opens the group.
+        group.restart(r, E);
+        X = E;
+        continue;
+      }
       uint16_t rank = specificity[r];
       uint16_t lastRank = specificity[group.rules.back()];
       if (rank == lastRank) {
@@ -152,7 +158,8 @@ CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs) {
     refuseInference("rule base terms have not been checked");
   double t = pbldThreshold(rb, frame.inputs());
   double* degrees = frame.degrees();
-  Group& group = groupScratch;
+  ReusedScratch<Group> scratch(keptGroup, keptGroupInUse);
+  Group& group = scratch.get();
   group.clear();
   double X = selectGroup(frame, t, group);
   if (group.rules.empty()) {

@@ -113,7 +113,7 @@ int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& suppor
       if (degreeAt(set, mid - 1) == floor && isNonIncreasing(set, mid, len - 1) &&
           isNonDecreasing(set, 0, mid - 1))
         return ShapeLowEnd;
-      if (degreeAt(set, mid + 1) == floor && isNonDecreasing(set, 0, mid) &&
+      if (mid + 1 < len && degreeAt(set, mid + 1) == floor && isNonDecreasing(set, 0, mid) &&
           isNonIncreasing(set, mid + 1, len - 1))
         return ShapeHighEnd;
     }

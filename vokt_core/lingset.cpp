@@ -238,9 +238,11 @@ int CBasicSettings::importUserTerms(CBasicSettings* other) {
     sourceSet->getParams(params);
     set->setParams(params);
 
-    char** names = source->m_names[1]
-                       ? copyNames({source->m_names[0], source->m_names[1]})
-                       : copyNames({source->m_names[0]});
+    // The first two names at most; an entry without names stays without.
+    const char* const* from = source->m_names;
+    char** names = !from[0]   ? copyNames({})
+                   : !from[1] ? copyNames({from[0]})
+                              : copyNames({from[0], from[1]});
     appendItem(m_userTerms, names, set);
   }
   return 0;

@@ -213,6 +213,8 @@ TEST_F(BekrinBlock, ReaderErrorsEndAsTheErrorStatusOfStart) {
         {"no bar", replaced(text, "\"bi\" | \"sm\"", "\"bi\"   \"sm\""), "error in rules"},
         {"bad terms", replaced(replaced(text, "\"sm\" | \"bi\"", "\"zz\" | \"bi\""), "| \"sm\"", "| \"qq and\""),
          "Terms that do not parse in rule 1 antecedent 'speed', rule 2 succedent 'power'."},
+        {"zero on a context from 0", replaced(text, "\"sm\" | \"bi\"", "\"ze\" | \"bi\""),
+         "Linguistic scale error 1: a zero or signed term was asked of a context that starts at 0."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -74,6 +74,9 @@ TEST(ClassifyShape, TheStrictVariantNeedsMonotoneEdges) {
       {{0, 0, 1, 0.5, 0}, 1, 0, 0},
       {{0, 0.5, 1, 0, 0}, 1, 2, 2},
       {{0.5, 0.5, 1, 0.2, 0.2}, 1, 0, 2},
+      // Degrees above 1 (floor 1): the middle sample is the last one, and no
+      // sample above it is read.
+      {{1.5, 2}, 1, 0, 2},
   };
   for (const Case& c : cases) {
     CFuzzyDiscreteSet set = makeSet(c.degrees);

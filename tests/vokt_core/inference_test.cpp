@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "esyntax.h"
@@ -148,6 +150,18 @@ TEST(LogicalDeduction, SelectsTheBestPerceivedMostSpecificRulesAndIntersectsThei
       // A rule with a zero antecedent degree and a disabled rule never act.
       {"nothing fires",
        {{1, 0, Bmid, 0, true}, {1, 1, Blow, 0, false}},
+       atEnds,
+       {0, 0, 0, 0, 0},
+       {}},
+      // Firing degrees below 0 or undefined (malformed meanings) are never
+      // perceived as fitting, even when no other rule fits.
+      {"negative firing degree",
+       {{-0.5, 1, {0, 0, 1, 1, 1}, 0, true}},
+       atEnds,
+       {0, 0, 0, 0, 0},
+       {}},
+      {"undefined firing degree",
+       {{std::nan(""), 1, {0, 0, 1, 1, 1}, 0, true}},
        atEnds,
        {0, 0, 0, 0, 0},
        {}},
@@ -333,6 +347,65 @@ TEST(Evaluate, InfersByLogicalDeductionAndDefuzzifiesByCentreOfGravity) {
   EXPECT_EQ(0, x[0]);
   EXPECT_EQ(1, x[1]);
   EXPECT_EQ(2, hand.rb.m_firedCount);
+}
+
+// An antecedent meaning whose degree access runs another inference first.
+class NestingSet : public CFuzzyDiscreteSet {
+ public:
+  NestingSet(double degree, HandRuleBase& inner) : CFuzzyDiscreteSet(2, nullptr, 0, 1), m_inner(inner) {
+    const double degrees[] = {degree, degree};
+    setMembDeg(degrees);
+  }
+  double membership(const double* member) const override {
+    if (nest) innerDegrees = m_inner.infer(LLogInfPreCrisp, atEnds);
+    return CFuzzyDiscreteSet::membership(member);
+  }
+
+  bool nest = false;
+  mutable std::vector<double> innerDegrees;
+
+ private:
+  HandRuleBase& m_inner;
+};
+
+TEST(InferenceScratch, ANestedInferenceLeavesTheOuterOneIntact) {
+  HandRuleBase inner({{0.9, 1, Bhigh, 1, true}, {0.3, 1, Blow, 1, true}, {1, 0.95, Bmid, 1, true}});
+  const std::vector<double> innerAlone = inner.infer(LLogInfPreCrisp, atEnds);
+
+  HandRuleBase outer({{0.9, 1, Bmid, 4, true}, {1, 0.95, Bhigh, 4, true}, {0.5, 0.5, Blow, 0, true}});
+  CFuzValue* value = static_cast<CFuzValue*>(valueAt(outer.rb, outer.rb.variableAt(0)->m_ruleTerms.at(0)));
+  NestingSet* nesting = new NestingSet(0.9, inner);
+  delete value->m_meaning;
+  value->m_meaning = nesting;
+  const std::vector<double> outerAlone = outer.infer(LLogInfPreCrisp, atEnds);
+  const std::vector<int> outerFired = outer.firedRules();
+
+  nesting->nest = true;
+  EXPECT_EQ(outerAlone, outer.infer(LLogInfPreCrisp, atEnds));
+  EXPECT_EQ(outerFired, outer.firedRules());
+  EXPECT_EQ(innerAlone, nesting->innerDegrees);
+}
+
+TEST(InferenceScratch, ConcurrentInferencesOnTwoRuleBasesGiveTheirOwnResults) {
+  HandRuleBase first({{0.9, 1, Bhigh, 1, true}, {0.3, 1, Blow, 1, true}, {1, 0.95, Bmid, 1, true}});
+  HandRuleBase second({{0.9, 1, Bmid, 4, true}, {1, 0.95, Bhigh, 4, true}, {0.5, 0.5, Blow, 0, true}});
+  const std::vector<double> x = {0.1, 0.7};
+  const std::vector<double> firstAlone = first.infer(LLogInfPreCrisp, x);
+  const std::vector<double> secondAlone = second.infer(LLogInfPreCrisp, x);
+  auto repeat = [&x](HandRuleBase* hand, const std::vector<double>* expected, int* mismatches) {
+    for (int call = 0; call < 20000; ++call) {
+      CFuzzyDiscreteSet* result = LLogInfPreCrisp(&hand->rb, x.data());
+      if (std::vector<double>(result->m_membDeg, result->m_membDeg + result->m_totalMembNum) != *expected)
+        ++*mismatches;
+      delete result;
+    }
+  };
+  int firstMismatches = 0, secondMismatches = 0;
+  std::thread other(repeat, &first, &firstAlone, &firstMismatches);
+  repeat(&second, &secondAlone, &secondMismatches);
+  other.join();
+  EXPECT_EQ(0, firstMismatches);
+  EXPECT_EQ(0, secondMismatches);
 }
 
 // x is small -> y is small, x is big -> y is big, with meanings from the term check.

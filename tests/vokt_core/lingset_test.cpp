@@ -363,10 +363,11 @@ TEST(BasicSettings, ImportUserTerms) {
   appendUserTerm(source, {"plateau"}, new CFuzzyTrapezoidSet(1, 2, 3, 4, 0, 10));
   appendUserTerm(source, {"soft", "s"}, new CFuzzyQuadraticSet(1, 2, 3, 4, 5, 6, 0, 10));
   appendUserTerm(source, {"bell"}, new CFuzzyGaussianSet(0.5, 2, 3, 0.7, 0, 10));
+  appendUserTerm(source, {}, new CFuzzyTriangSet(4, 5, 6, 0, 10));  // no name at all
 
   CTriangSettings target(0, 20);  // already has sm, me, bi
   EXPECT_EQ(target.importUserTerms(&source), 0);
-  ASSERT_EQ(target.m_userTerms.m_nSize, 7);
+  ASSERT_EQ(target.m_userTerms.m_nSize, 8);
   EXPECT_EQ(namesOf(entry(target.m_userTerms, 2)), (std::vector<std::string>{"bi", "big"}));
 
   struct Expected {
@@ -378,8 +379,9 @@ TEST(BasicSettings, ImportUserTerms) {
       {{"plateau"}, "trapezoid", {1, 2, 3, 4}},
       {{"soft", "s"}, "quadratic", {1, 2, 3, 4, 5, 6}},
       {{"bell"}, "gaussian", {0.5, 2, 3, 0.7}},
+      {{}, "triang", {4, 5, 6}},
   };
-  for (int i = 0; i < 4; i++) {
+  for (int i = 0; i < 5; i++) {
     const CNamedItem* item = entry(target.m_userTerms, 3 + i);
     const CFuzzySet* set = static_cast<CFuzzySet*>(item->m_item);
     EXPECT_EQ(namesOf(item), expected[i].names);
@@ -389,7 +391,7 @@ TEST(BasicSettings, ImportUserTerms) {
     EXPECT_EQ(set->getUnivHigh(), 20);
     // New names and a new set, not shared with the source.
     EXPECT_NE(item->m_item, entry(source.m_userTerms, i)->m_item);
-    EXPECT_NE(item->m_names[0], entry(source.m_userTerms, i)->m_names[0]);
+    if (item->m_names[0]) EXPECT_NE(item->m_names[0], entry(source.m_userTerms, i)->m_names[0]);
   }
 }
 
