@@ -391,7 +391,9 @@ TEST(BasicSettings, ImportUserTerms) {
     EXPECT_EQ(set->getUnivHigh(), 20);
     // New names and a new set, not shared with the source.
     EXPECT_NE(item->m_item, entry(source.m_userTerms, i)->m_item);
-    if (item->m_names[0]) EXPECT_NE(item->m_names[0], entry(source.m_userTerms, i)->m_names[0]);
+    if (item->m_names[0]) {
+      EXPECT_NE(item->m_names[0], entry(source.m_userTerms, i)->m_names[0]);
+    }
   }
 }
 
