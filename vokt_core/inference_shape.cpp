@@ -9,9 +9,9 @@ double degreeAt(const CFuzzyDiscreteSet& set, int j) {
   return set.m_membDeg[j];
 }
 
-// Starting values of the four indices, floor and max, and the support and
-// kernel bounds: the common steps 1 to 5 of both classifications.
-// Returns a shape code when the set is constant or a spike, else -1.
+// The opening shared by both classifications: the floor and max degrees and
+// the support and kernel bounds. Returns a shape code when the set is
+// constant or a spike, else -1.
 int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& supportEnd,
                    int& kernelStart, int& kernelEnd, double& floor, double& max) {
   const int len = set.m_totalMembNum;
@@ -54,7 +54,8 @@ int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& support
   return -1;
 }
 
-// Steps 9 and 10 of both classifications.
+// The closing shared by both classifications: a hump when the degrees never
+// fall up to the kernel start and never rise after it, else another shape.
 int humpOrOther(const CFuzzyDiscreteSet& set, int kernelStart, double max) {
   const int len = set.m_totalMembNum;
   if (degreeAt(set, kernelStart) == max && isNonIncreasing(set, kernelStart, len - 1) &&
