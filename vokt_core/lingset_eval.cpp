@@ -316,8 +316,9 @@ private:
 }
 
 // Counts the nesting of parseExpression; the reader is recursive and its
-// text comes from outside.
-int readerDepth = 0;
+// text comes from outside. Per thread: settings objects of their own may be
+// read on several threads at once.
+thread_local int readerDepth = 0;
 
 class ReaderDepthGuard {
 public:
@@ -460,10 +461,7 @@ char* CBasicSettings::mergeTermText(char* buffer, const char* text) {
 char* CBasicSettings::canonicalText(const char* text) {
   std::unique_ptr<char[]> echo(new char[ECHO_BUFFER_SIZE]);
   echo[0] = '\0';
-  m_parsePos = 0;
-  m_parseText = text ? text : "";
-  m_blankSeen = true;
-  m_parseTarget = nullptr;
+  beginParse(text);
   m_echoOn = true;
   m_echoBuffer = echo.get();
   try {
