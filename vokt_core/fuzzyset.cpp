@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "vokt_assert.h"
@@ -283,6 +284,20 @@ void CFuzzyParamSet::getParams(double*) const
 
 void CFuzzyParamSet::setParams(const double*)
 {
+}
+
+CFuzzyParamSet* newParamSet(const char* type, double univLow, double univHigh)
+{
+  auto startsWith = [type](const char* kind) { return std::strncmp(type, kind, std::strlen(kind)) == 0; };
+  if (startsWith("triang"))
+    return new CFuzzyTriangSet(univLow, univHigh);
+  if (startsWith("trapezoid"))
+    return new CFuzzyTrapezoidSet(univLow, univHigh);
+  if (startsWith("quadratic"))
+    return new CFuzzyQuadraticSet(univLow, univHigh);
+  if (startsWith("gaussian"))
+    return new CFuzzyGaussianSet(univLow, univHigh);
+  return nullptr;
 }
 
 // --- CFuzzyTriangSet ---

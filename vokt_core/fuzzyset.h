@@ -160,6 +160,11 @@ public:
   void setParams(const double* in) override;
 };
 
+// A new parametric set over [univLow, univHigh], parameters unset, of the
+// kind whose type name ("triang", "trapezoid", "quadratic", "gaussian") the
+// text begins with; null for any other text.
+CFuzzyParamSet* newParamSet(const char* type, double univLow, double univHigh);
+
 // Mix-in marking a result as temporary (see the top of this file).
 class CTempBase {
 public:

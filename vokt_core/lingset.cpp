@@ -210,29 +210,13 @@ CFuzzyQuadraticSet* CBasicSettings::aboutSet(double x) {
   return newQuadratic(q, u, 1.0);
 }
 
-namespace {
-
-// An empty parametric set of the kind its type name begins with, or null.
-CFuzzyParamSet* newParamSetOfKind(const char* typeName, double low, double high) {
-  auto startsWith = [typeName](const char* kind) {
-    return strncmp(typeName, kind, strlen(kind)) == 0;
-  };
-  if (startsWith("triang")) return new CFuzzyTriangSet(low, high);
-  if (startsWith("trapezoid")) return new CFuzzyTrapezoidSet(low, high);
-  if (startsWith("quadratic")) return new CFuzzyQuadraticSet(low, high);
-  if (startsWith("gaussian")) return new CFuzzyGaussianSet(low, high);
-  return nullptr;
-}
-
-}  // namespace
-
 int CBasicSettings::importUserTerms(CBasicSettings* other) {
   for (int i = 0; i < other->m_userTerms.m_nSize; i++) {
     const CNamedItem* source = itemAt(other->m_userTerms, i);
     CFuzzyParamSet* sourceSet =
         dynamic_cast<CFuzzyParamSet*>(static_cast<CFuzzySet*>(source->m_item));
     if (!sourceSet) continue;
-    CFuzzyParamSet* set = newParamSetOfKind(sourceSet->typeName(), low(), high());
+    CFuzzyParamSet* set = newParamSet(sourceSet->typeName(), low(), high());
     if (!set) continue;
     double params[6];
     sourceSet->getParams(params);

@@ -96,17 +96,6 @@ SettingsKind classifySettings(const char* value) {
   return kind < 0 ? KindUnknown : static_cast<SettingsKind>(kind);
 }
 
-// A new set of the kind named at the start of type, parameters unset, or null.
-CFuzzyParamSet* newParamSet(const char* type, double low, double high) {
-  switch (matchPrefix(type, {"triang", "trapezoid", "quadratic", "gaussian"})) {
-    case 0: return new CFuzzyTriangSet(low, high);
-    case 1: return new CFuzzyTrapezoidSet(low, high);
-    case 2: return new CFuzzyQuadraticSet(low, high);
-    case 3: return new CFuzzyGaussianSet(low, high);
-    default: return nullptr;
-  }
-}
-
 // The parameters make a set with degrees in [0, 1]: the widths of a gaussian
 // set (its first and last parameters) must be positive.
 bool admissibleParams(const CFuzzyParamSet& set, const double* params) {
