@@ -115,6 +115,11 @@ int CLingTerm::specificityRank() const {
 
 // ---------------------------------------------------------------- list entries
 
+void freeNames(char** names) {
+  for (char** name = names; *name; name++) free(*name);
+  delete[] names;
+}
+
 namespace {
 
 char** copyNames(std::initializer_list<const char*> names) {
@@ -134,8 +139,7 @@ template <class DeleteItem>
 void releaseItems(CDynArray& list, DeleteItem deleteItem) {
   for (int i = 0; i < list.m_nSize; i++) {
     CNamedItem* entry = static_cast<CNamedItem*>(list.at(i));
-    for (char** name = entry->m_names; *name; name++) free(*name);
-    delete[] entry->m_names;
+    freeNames(entry->m_names);
     deleteItem(entry->m_item);
     delete entry;
   }

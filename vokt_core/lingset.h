@@ -91,6 +91,9 @@ struct CNamedItem {
   void* m_item;    // CFuzzySet*, C1ArgOper* or C2ArgOper*, by list
 };
 
+// Frees every name of a list of the form of CNamedItem::m_names, then the list.
+void freeNames(char** names);
+
 class CBasicSettings;
 
 class CSettings {

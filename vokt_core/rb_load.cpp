@@ -103,19 +103,13 @@ bool admissibleParams(const CFuzzyParamSet& set, const double* params) {
   return params[0] > 0 && params[3] > 0;
 }
 
-// A null-terminated list of malloc'ed names in a new[] array, the form of
-// CNamedItem::m_names.
-void freeNames(char** names) {
-  for (char** name = names; *name; ++name) std::free(*name);
-  delete[] names;
-}
-
 struct NamesDeleter {
   void operator()(char** names) const { freeNames(names); }
 };
 typedef std::unique_ptr<char*, NamesDeleter> NameList;
 
-// The count comma-separated names of a "name=" line, each trimmed.
+// The count comma-separated names of a "name=" line, each trimmed, in the
+// form of CNamedItem::m_names.
 NameList copyNames(const char* cursor, int count) {
   NameList names(new char*[count + 1]());
   for (int k = 0; k < count; ++k) {
