@@ -138,16 +138,12 @@ void appendItem(CDynArray& list, char** names, void* item) {
 template <class DeleteItem>
 void releaseItems(CDynArray& list, DeleteItem deleteItem) {
   for (int i = 0; i < list.m_nSize; i++) {
-    CNamedItem* entry = static_cast<CNamedItem*>(list.at(i));
+    CNamedItem* entry = namedItemAt(list, i);
     freeNames(entry->m_names);
     deleteItem(entry->m_item);
     delete entry;
   }
   list.resize(0);
-}
-
-CNamedItem* itemAt(const CDynArray& list, int index) {
-  return static_cast<CNamedItem*>(list.at(index));
 }
 
 // A quadratic set with the given parameters; the parameters are taken as
@@ -216,7 +212,7 @@ CFuzzyQuadraticSet* CBasicSettings::aboutSet(double x) {
 
 int CBasicSettings::importUserTerms(CBasicSettings* other) {
   for (int i = 0; i < other->m_userTerms.m_nSize; i++) {
-    const CNamedItem* source = itemAt(other->m_userTerms, i);
+    const CNamedItem* source = namedItemAt(other->m_userTerms, i);
     CFuzzyParamSet* sourceSet =
         dynamic_cast<CFuzzyParamSet*>(static_cast<CFuzzySet*>(source->m_item));
     if (!sourceSet) continue;
@@ -241,7 +237,7 @@ bool CBasicSettings::bestUserTerm(double x, CLingTerm* out) {
   double best = -1.0;
   int winner = 0;
   for (int i = 0; i < m_userTerms.m_nSize; i++) {
-    const double degree = static_cast<CFuzzySet*>(itemAt(m_userTerms, i)->m_item)->membership(&x);
+    const double degree = static_cast<CFuzzySet*>(namedItemAt(m_userTerms, i)->m_item)->membership(&x);
     if (degree > best) {
       best = degree;
       winner = i;

@@ -91,6 +91,11 @@ struct CNamedItem {
   void* m_item;    // CFuzzySet*, C1ArgOper* or C2ArgOper*, by list
 };
 
+// Entry `index` of a settings list.
+inline CNamedItem* namedItemAt(const CDynArray& list, int index) {
+  return static_cast<CNamedItem*>(list.at(index));
+}
+
 // Frees every name of a list of the form of CNamedItem::m_names, then the list.
 void freeNames(char** names);
 

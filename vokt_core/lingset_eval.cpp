@@ -34,10 +34,6 @@ bool isBlankByte(char c) {
   return b >= 1 && b <= 32;
 }
 
-CNamedItem* entryAt(CDynArray& list, int index) {
-  return static_cast<CNamedItem*>(list.at(index));
-}
-
 // Matches `name` at the cursor as a whole word (followed by a blank or the
 // end); on a match the cursor moves past the name and one following blank.
 bool matchWord(char*& cursor, const char* name) {
@@ -55,7 +51,7 @@ bool matchWord(char*& cursor, const char* name) {
 int matchListWord(CDynArray& list, char*& cursor) {
   const int count = list.m_nSize < MATCH_LIST_LIMIT ? list.m_nSize : MATCH_LIST_LIMIT;
   for (int i = 0; i < count; ++i)
-    for (char** name = entryAt(list, i)->m_names; *name; ++name)
+    for (char** name = namedItemAt(list, i)->m_names; *name; ++name)
       if (matchWord(cursor, *name)) return i;
   return -1;
 }
@@ -212,7 +208,7 @@ private:
           m_settings.termSet(op.term - BUILTIN_BASE, scaleHedge(op.oper)));
       set.reset(scaleSet->discretize(&m_points));
     } else if (op.term >= 0) {
-      set.reset(static_cast<CFuzzySet*>(entryAt(m_settings.m_userTerms, op.term)->m_item)
+      set.reset(static_cast<CFuzzySet*>(namedItemAt(m_settings.m_userTerms, op.term)->m_item)
                     ->discretize(&m_points));
     } else if (m_reader.startsWith("about")) {
       set = aboutMeaning();
@@ -225,7 +221,7 @@ private:
     }
     checkDegrees(*set);
     if (op.oper >= 0 && op.oper < BUILTIN_BASE) {
-      C1ArgOper* oper = static_cast<C1ArgOper*>(entryAt(m_settings.m_unaryOpers, op.oper)->m_item);
+      C1ArgOper* oper = static_cast<C1ArgOper*>(namedItemAt(m_settings.m_unaryOpers, op.oper)->m_item);
       set->markTemporary();
       CFuzzyDiscreteSet* applied = oper->apply(set.get());
       set.release();
@@ -265,7 +261,7 @@ private:
     CFuzzyDiscreteSet* right = m_slot[0];
     if (!(*left->m_universe == *right->m_universe) || left->m_totalMembNum != right->m_totalMembNum)
       m_reader.fail("operands on different universes");
-    C2ArgOper* oper = static_cast<C2ArgOper*>(entryAt(m_settings.m_binaryOpers, k)->m_item);
+    C2ArgOper* oper = static_cast<C2ArgOper*>(namedItemAt(m_settings.m_binaryOpers, k)->m_item);
     left->markTemporary();
     right->markTemporary();
     CFuzzyDiscreteSet* combined = oper->combine(left, right);
@@ -335,7 +331,7 @@ public:
 // (echoed as set), or -1.
 int matchListToken(CBasicSettings& s, CDynArray& list) {
   for (int i = 0; i < list.m_nSize; ++i)
-    for (char** name = entryAt(list, i)->m_names; *name; ++name)
+    for (char** name = namedItemAt(list, i)->m_names; *name; ++name)
       if (s.matchToken(*name, true, true, s.m_echoOn)) return i;
   return -1;
 }
@@ -436,7 +432,7 @@ bool CSettings::parseTerm(const char* text, CLingTerm& term) {
 
 char* CBasicSettings::termText(const CLingTerm& term, char* buffer) {
   if (term.m_term == TERM_USER)
-    std::strcpy(buffer, entryAt(m_userTerms, term.m_userIndex)->m_names[0]);
+    std::strcpy(buffer, namedItemAt(m_userTerms, term.m_userIndex)->m_names[0]);
   else
     term.getName(buffer);
   return buffer;

@@ -123,7 +123,7 @@ int32_t CFEParser::nextToken()
   if (m_var != nullptr) {
     const CDynArray& userTerms = static_cast<const CBasicSettings*>(m_var)->m_userTerms;
     for (int32_t i = 0; i < userTerms.m_nSize; ++i) {
-      const CNamedItem* item = static_cast<const CNamedItem*>(userTerms.at(i));
+      const CNamedItem* item = namedItemAt(userTerms, i);
       for (char** name = item->m_names; *name != nullptr; ++name) {
         if (matchWord(*name)) {
           m_tokenValue.code = i;

@@ -52,7 +52,7 @@ const char* userTermName(const CSettings* var, int32_t index)
   if (var == nullptr)
     return nullptr;
   const CDynArray& userTerms = static_cast<const CBasicSettings*>(var)->m_userTerms;
-  const CNamedItem* item = static_cast<const CNamedItem*>(userTerms.at(index));
+  const CNamedItem* item = namedItemAt(userTerms, index);
   return item->m_names[0] != nullptr ? item->m_names[0] : "";
 }
 
