@@ -33,7 +33,7 @@ struct FreeDeleter {
 typedef std::unique_ptr<char, FreeDeleter> HeapText;
 
 [[noreturn]] void fail(const char* message, const char* text = nullptr) {
-  throw makeSyntaxError(message, text);
+  throw new ESyntax(message, 0, text);
 }
 
 bool startsWith(const char* text, const char* prefix) {
@@ -396,10 +396,6 @@ void clear(CRuleBase& ruleBase) {
 }
 
 }  // namespace
-
-ESyntax* makeSyntaxError(const char* message, const char* text) {
-  return new ESyntax(message, 0, text);
-}
 
 void parseUserTerm(const char* body, double low, double high, CBasicSettings* settings) {
   const char* names = after(body, "name=");

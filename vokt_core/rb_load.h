@@ -2,14 +2,9 @@
 #define VOKT_RB_LOAD_H
 
 // Reading of rule-base text files. The reader itself is CRuleBase::load
-// (rulebase.h); these are its helpers.
+// (rulebase.h); this is its helper for user-term blocks.
 
-struct ESyntax;
 class CBasicSettings;
-
-// A new error record with copies of message and text (text may be null) and
-// position 0, to be thrown as ESyntax*.
-ESyntax* makeSyntaxError(const char* message, const char* text);
 
 // Reads one UserTerm body (the text between "UserTerm" and "End_UserTerm")
 // and appends the user term, a parametric set over [low, high], to the
