@@ -23,13 +23,9 @@ struct Output {
   int symmetric;
 
   double degree(int j) const { return set.m_membDeg[j]; }
-  double midpoint() const { return (low + high) * 0.5; }
+  double midpoint() const { return ::midpoint(low, high); }
   double position(double c) const { return samplePosition(low, high, c, n); }
-  double clamp(double value) const {
-    if (value < low) return low;
-    if (value > high) return high;
-    return value;
-  }
+  double clamp(double value) const { return clampValue(low, value, high); }
 };
 
 // Frame of every method: one output per succedent variable, then every result
@@ -155,7 +151,7 @@ double indexCog(const CFuzzyDiscreteSet& set, int from, int to) {
 }
 
 double medianOfMaxima(const CFuzzyDiscreteSet& set, double low, double high, int n) {
-  if (n <= 0) return (low + high) * 0.5;
+  if (n <= 0) return midpoint(low, high);
   double max = 0.0;
   for (int j = 0; j < n; ++j)
     if (set.m_membDeg[j] > max) max = set.m_membDeg[j];
@@ -165,7 +161,7 @@ double medianOfMaxima(const CFuzzyDiscreteSet& set, double low, double high, int
   int place = count / 2;
   for (int j = 0; j < n; ++j)
     if (set.m_membDeg[j] == max && place-- == 0) return samplePosition(low, high, j, n);
-  return (low + high) * 0.5;  // no degree reaches 0
+  return midpoint(low, high);  // no degree reaches 0
 }
 
 double* SimpleCOG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {

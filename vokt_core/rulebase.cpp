@@ -270,10 +270,7 @@ void CRuleBase::setInputs(const double* x) {
 void CRuleBase::clampInputs(double* x) const {
     for (int i = 0; i < m_antecedents.m_nSize; ++i) {
         const CInterval& context = variableAt(i)->m_settings->m_mainUniv.m_bounds[0];
-        if (x[i] < context.low)
-            x[i] = context.low;
-        else if (x[i] > context.high)
-            x[i] = context.high;
+        x[i] = clampValue(context.low, x[i], context.high);
     }
 }
 
