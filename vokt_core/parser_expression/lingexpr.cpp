@@ -46,6 +46,19 @@ char* appendNumber(char* at, double value)
   return at + std::sprintf(at, "%g", value);
 }
 
+// Text of an atomic term with its sign and hedge.
+void writeAtomicTerm(char* buffer, int32_t sign, int32_t hedge, int32_t atom)
+{
+  append(appendHedge(append(buffer, signText(sign)), hedge), atomText(atom));
+}
+
+void setAtomicTerm(CLingTerm& term, int32_t sign, int32_t hedge, int32_t atom)
+{
+  term.m_term = atom;
+  term.m_hedge = hedge;
+  term.m_sign = sign;
+}
+
 // First name of user term `index` of the context, or null without a context.
 const char* userTermName(const CSettings* var, int32_t index)
 {
@@ -244,15 +257,13 @@ EFuzzyTerm::EFuzzyTerm(CSettings* var, int32_t sign, int32_t hedge, int32_t atom
 
 char* EFuzzyTerm::toText(char* buffer) const
 {
-  append(appendHedge(append(buffer, signText(m_sign)), m_hedge), atomText(m_atom));
+  writeAtomicTerm(buffer, m_sign, m_hedge, m_atom);
   return buffer;
 }
 
 void EFuzzyTerm::toLingTerm(CLingTerm& term) const
 {
-  term.m_term = m_atom;
-  term.m_hedge = m_hedge;
-  term.m_sign = m_sign;
+  setAtomicTerm(term, m_sign, m_hedge, m_atom);
 }
 
 bool EFuzzyTerm::check() const
@@ -268,15 +279,13 @@ EZeroTerm::EZeroTerm(int32_t hedge) : EModifTerm(EXPR_ZERO_TERM, nullptr, hedge)
 
 char* EZeroTerm::toText(char* buffer) const
 {
-  append(appendHedge(append(buffer, signText(m_sign)), m_hedge), atomText(TERM_ZERO));
+  writeAtomicTerm(buffer, m_sign, m_hedge, TERM_ZERO);
   return buffer;
 }
 
 void EZeroTerm::toLingTerm(CLingTerm& term) const
 {
-  term.m_term = TERM_ZERO;
-  term.m_hedge = m_hedge;
-  term.m_sign = m_sign;
+  setAtomicTerm(term, m_sign, m_hedge, TERM_ZERO);
 }
 
 // EFuzzyNumber
