@@ -4,7 +4,6 @@
 
 #include "fuzzyset.h"
 #include "inference_frame.h"
-#include "lingset.h"
 #include "rulebase.h"
 
 namespace {

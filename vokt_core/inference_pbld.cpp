@@ -6,7 +6,6 @@
 
 #include "fuzzyset.h"
 #include "inference_frame.h"
-#include "lingset.h"
 #include "opers.h"
 #include "rulebase.h"
 
