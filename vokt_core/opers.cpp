@@ -16,13 +16,13 @@ void consume(CFuzzyDiscreteSet* fs) {
 template <class DegreeAt>
 CFuzzyDiscreteSet* buildSet(const int32_t* membNum, const CUniverse& universe, DegreeAt degreeAt) {
   std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
-  std::vector<double> degrees(result->m_totalMembNum);
+  const int32_t n = result->m_totalMembNum;
+  result->m_membDeg = new double[n];
   std::vector<int32_t> index(result->m_universe->m_dim, 0);
-  for (double& degree : degrees) {
-    degree = degreeAt(index.data());
+  for (int32_t k = 0; k < n; ++k) {
+    result->m_membDeg[k] = degreeAt(index.data());
     result->nextIndex(index.data());
   }
-  result->setMembDeg(degrees.data());
   return result.release();
 }
 
