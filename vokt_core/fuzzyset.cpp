@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "vokt_assert.h"
@@ -247,18 +248,17 @@ CFuzzyDiscreteSet* CFuzzySet::discretize(const int32_t* membNum) const
   const int32_t dim = m_universe->m_dim;
   for (int32_t i = 0; i < dim; ++i)
     VOKT_ASSERT(membNum[i] > 1);
-  CFuzzyDiscreteSet* result = new CFuzzyDiscreteSet(membNum, nullptr, *m_universe);
-  double* degrees = new double[result->m_totalMembNum];
+  std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, *m_universe));
+  result->m_membDeg = new double[result->m_totalMembNum];
   std::vector<int32_t> index(dim, 0);
   std::vector<double> point(dim);
   int32_t k = 0;
   do {
     for (int32_t d = 0; d < dim; ++d)
       point[d] = samplePoint(m_universe->bound(d).low, m_universe->bound(d).high, index[d], membNum[d]);
-    degrees[k++] = membership(point.data());
+    result->m_membDeg[k++] = membership(point.data());
   } while (result->nextIndex(index.data()));
-  result->m_membDeg = degrees;
-  return result;
+  return result.release();
 }
 
 CFuzzyACutSet* CFuzzySet::toACutSet(int32_t, const double*) const
