@@ -9,7 +9,7 @@
 namespace {
 
 // Value on [low, high] of the (possibly fractional) sample index c of n samples.
-double samplePosition(double low, double high, double c, int n) {
+double positionOfSample(double low, double high, double c, int n) {
   return low + (high - low) * c / (n - 1);
 }
 
@@ -23,7 +23,7 @@ struct Output {
 
   double degree(int j) const { return set.m_membDeg[j]; }
   double midpoint() const { return ::midpoint(low, high); }
-  double position(double c) const { return samplePosition(low, high, c, n); }
+  double position(double c) const { return positionOfSample(low, high, c, n); }
   double clamp(double value) const { return clampValue(low, value, high); }
 };
 
@@ -159,7 +159,7 @@ double medianOfMaxima(const CFuzzyDiscreteSet& set, double low, double high, int
     if (set.m_membDeg[j] == max) ++count;
   int place = count / 2;
   for (int j = 0; j < n; ++j)
-    if (set.m_membDeg[j] == max && place-- == 0) return samplePosition(low, high, j, n);
+    if (set.m_membDeg[j] == max && place-- == 0) return positionOfSample(low, high, j, n);
   return midpoint(low, high);  // no degree reaches 0
 }
 

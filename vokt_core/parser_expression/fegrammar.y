@@ -32,7 +32,7 @@
    the remaining states. */
 #define YYLLOC_DEFAULT(Current, Rhs, N)                   \
   do {                                                    \
-    if (yychar == TOK_FEEMPTY)                                \
+    if (yychar == TOK_FEEMPTY)                            \
       yychar = felex(&yylval, &yylloc, parser);           \
     (Current) = (Rhs)[(N) ? 1 : 0];                       \
   } while (0)
