@@ -216,8 +216,10 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
     if (!comma) fail("bad context bounds", context);
     low = std::strtod(lower, nullptr);
     high = std::strtod(comma + 1, nullptr);
-    // Sample positions need a finite, non-empty width.
-    if (!(high > low) || !std::isfinite(high - low)) fail("bad context bounds", context);
+    // Sample positions need a non-empty width that stays finite when it is
+    // multiplied by the largest grid.
+    if (!(high > low) || !std::isfinite((high - low) * (maxDiscretization - 1)))
+      fail("bad context bounds", context);
   }
   if (kind == KindLinguistic) {
     const char* grid = valueOf(block, "discretization=");

@@ -373,6 +373,43 @@ TEST(RuleFileReader, TriangularVariablesTakeTheMostRecentLinguisticGrid) {
   EXPECT_EQ(11, succedent(rb, 0)->m_discretization);
 }
 
+TEST(RuleFileReader, UserTermNamesAreSplitAtCommasAndTrimmed) {
+  const struct {
+    const char* line;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"name=warm, mild\n", {"warm", "mild"}},
+      {"name= warm ,,, mild  \n", {" warm", "mild"}},
+      {"name=warm\t,mild \r\n", {"warm", "mild"}},
+      {"name=a,b,\n", {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CRuleBase rb;
+    // The rules name only scale terms, so every spelling of the names loads.
+    const std::string text = replaced(replaced(kGood, "name=warm, mild\n", c.line),
+                                      "\"warm\" | \"sm\"", "\"bi\" | \"sm\"");
+    ASSERT_TRUE(loadText(rb, text).loaded);
+    EXPECT_EQ(c.names, namesOf(userTerm(antecedent(rb, 0), 0)));
+  }
+}
+
+TEST(RuleFileReader, AnAliasBlockSetsTheGridOfLaterTriangularBlocks) {
+  std::string text = replaced(kGood, "NumberOfSuccedentVariables=1", "NumberOfSuccedentVariables=3");
+  text = replaced(text, " context=<0,1>\n discretization=11\n", " context=<0,1>\n discretization=21\n");
+  text = replaced(text, "End_SucVariable1\n",
+                  "End_SucVariable1\n"
+                  "SucVariable2\n name=z\n settings=alias(x)\nEnd_SucVariable2\n"
+                  "SucVariable3\n name=t\n settings=triang\n context=<0,1>\nEnd_SucVariable3\n");
+  text = replaced(text, "\"sm\" | \"bi\"", "\"sm\" | \"bi\" \"sm\" \"sm\"");
+  text = replaced(text, "\"warm\" | \"sm\"", "\"warm\" | \"sm\" \"warm\" \"sm\"");
+  CRuleBase rb;
+  ASSERT_TRUE(loadText(rb, text).loaded);
+  EXPECT_EQ(21, succedent(rb, 0)->m_discretization);
+  EXPECT_EQ(11, succedent(rb, 1)->m_discretization);  // the grid of x
+  EXPECT_EQ(11, succedent(rb, 2)->m_discretization);  // the alias block came last
+}
+
 TEST(RuleFileReader, ScaleParametersAreAppliedInFileOrder) {
   CRuleBase rb;
   ASSERT_TRUE(loadText(rb, replaced(kGood, " discretization=11\n UserTerm",
@@ -518,6 +555,8 @@ const Refusal refusals[] = {
     {"bound not a number", {{"<0,10>", "<nan,10>"}}, "bad context bounds", "context=<", kAntEnd},
     {"width overflows", {{"<0,10>", "<-1e308,1e308>"}}, "bad context bounds", "context=<",
      kAntEnd},
+    {"width times the grid overflows", {{"<0,10>", "<-1e307,1e307>"}}, "bad context bounds",
+     "context=<", kAntEnd},
     {"no discretization", {{" discretization=11\n UserTerm", " UserTerm"}},
      "missing: discretization", nullptr, nullptr},
     {"discretization 1", {{"discretization=11", "discretization=1"}},
@@ -722,14 +761,8 @@ TEST(RuleFileReader, AScaleTermOutsideAContextStartingAtZeroPassesTheIntegerThro
 
 namespace {
 
-// The directory of the example rule files: searched upwards from the
-// working directory, which lies inside the source tree.
-std::string examplesDir() {
-  std::string dir = ".";
-  for (int up = 0; up < 8; ++up, dir += "/..")
-    if (std::ifstream(dir + "/examples/heater.rules")) return dir + "/examples/";
-  return "";
-}
+// The directory of the example rule files.
+std::string examplesDir() { return VOKT_EXAMPLES_DIR "/"; }
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -740,9 +773,7 @@ std::string readFile(const std::string& path) {
 class Example {
 public:
   explicit Example(const char* name) {
-    const std::string dir = examplesDir();
-    EXPECT_NE("", dir) << "examples/ not found above the working directory";
-    m_rb.load((dir + name).c_str());
+    m_rb.load((examplesDir() + name).c_str());
   }
   double at(double a, double b) {
     double x[2] = {a, b};
