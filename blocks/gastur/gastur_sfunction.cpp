@@ -18,6 +18,7 @@
 static const qiv::BlockFrame kFrame = {
     1, qiv::ParamKind::RealDouble, 2, {{2, false}, {DYNAMICALLY_SIZED, false}}, {2, false}, 2};
 
+#define QIV_FRAME_CALLBACK
 #define QIV_DIMENSION_CALLBACKS
 #include "block_callbacks.h"
 

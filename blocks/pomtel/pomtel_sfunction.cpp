@@ -13,6 +13,7 @@
 
 static const qiv::BlockFrame kFrame = {2, qiv::ParamKind::RealDouble, 1, {{1, false}, {0, false}}, {2, false}, 2};
 
+#define QIV_FRAME_CALLBACK
 #include "block_callbacks.h"
 
 static void mdlStart(SimStruct* S) {
