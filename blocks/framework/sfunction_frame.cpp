@@ -142,6 +142,12 @@ void writeObjectSignal(SimStruct* S, const NodeBase& node) {
     encodeObjectSignal(node.outputs[0], static_cast<double*>(ssGetOutputPortSignal(S, 0)));
 }
 
+void keepWorkObjects(SimStruct* S, std::unique_ptr<NodeBase> node, std::unique_ptr<WrapperBase> second) {
+    void** slots = ssGetPWork(S);
+    slots[0] = node.release();
+    slots[1] = second.release();
+}
+
 void releaseWorkObjects(SimStruct* S, const BlockFrame& frame) {
     void** slots = ssGetPWork(S);
     delete static_cast<NodeBase*>(slots[0]);

@@ -4,6 +4,8 @@
 #ifndef QIV_SFUNCTION_FRAME_H
 #define QIV_SFUNCTION_FRAME_H
 
+#include <memory>
+
 #include "error_status.h"
 #include "node.h"
 #include "simstruc.h"
@@ -66,6 +68,10 @@ WrapperBase* readObjectSignal(SimStruct* S, int port, int pair = 0);
 
 // Writes entry 0 of the node's outputs to output port 0 as an object signal.
 void writeObjectSignal(SimStruct* S, const NodeBase& node);
+
+// mdlStart of a block with two work slots: the node goes to slot 0, the
+// block's second object to slot 1. Both slots stay null unless both were made.
+void keepWorkObjects(SimStruct* S, std::unique_ptr<NodeBase> node, std::unique_ptr<WrapperBase> second);
 
 // mdlTerminate: deletes the node in slot 0 and, with two slots, the object in
 // slot 1, each only if present, and clears the slots.

@@ -25,12 +25,9 @@ static const qiv::BlockFrame kFrame = {
 static void mdlStart(SimStruct* S) {
     qiv::runReporting(S, [S] {
         const int row = qiv::methodRow(qiv::firstElement(S, 0), inferenceMethodCount, "Inference method");
-        std::unique_ptr<qiv::Gastur> node(new qiv::Gastur(row));
-        std::unique_ptr<qiv::WInputVariableVector> variables(new qiv::WInputVariableVector);
+        auto variables = std::make_unique<qiv::WInputVariableVector>();
         variables->m_variables.assign(ssGetInputPortWidth(S, 1) / 2, nullptr);
-        void** slots = ssGetPWork(S);
-        slots[0] = node.release();
-        slots[1] = variables.release();
+        qiv::keepWorkObjects(S, std::make_unique<qiv::Gastur>(row), std::move(variables));
     });
 }
 

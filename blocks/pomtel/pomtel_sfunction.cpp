@@ -18,11 +18,8 @@ static const qiv::BlockFrame kFrame = {2, qiv::ParamKind::RealDouble, 1, {{1, fa
 
 static void mdlStart(SimStruct* S) {
     qiv::runReporting(S, [S] {
-        std::unique_ptr<qiv::Pomtel> node(new qiv::Pomtel(qiv::firstElement(S, 0), qiv::firstElement(S, 1)));
-        std::unique_ptr<qiv::WDouble> input(new qiv::WDouble);
-        void** slots = ssGetPWork(S);
-        slots[0] = node.release();
-        slots[1] = input.release();
+        qiv::keepWorkObjects(S, std::make_unique<qiv::Pomtel>(qiv::firstElement(S, 0), qiv::firstElement(S, 1)),
+                             std::make_unique<qiv::WDouble>());
     });
 }
 
