@@ -1,5 +1,5 @@
-// Helpers of the host-driven tests of the chain's blocks: block libraries,
-// error checks, object signals and the objects they carry.
+// Helpers of the host-driven tests of the chain's blocks: example and
+// temporary rule files, object signals and the objects they carry.
 #ifndef VOKT_CHAIN_FIXTURE_H
 #define VOKT_CHAIN_FIXTURE_H
 
@@ -11,28 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "chain_model.h"
-#include "host.h"
+#include "host_testing.h"
 #include "lingset.h"
 #include "object_signal.h"
 #include "wrappers.h"
 
 namespace chaintest {
 
-inline std::string library(const std::string& block) {
-    return chain::blockLibrary(VOKT_MEX_DIR, block);
-}
-
 inline std::string example(const std::string& name) {
     return std::string(VOKT_EXAMPLES_DIR) + "/" + name;
-}
-
-inline void expectError(const host::Status& s, const std::string& block, const std::string& callback,
-                        const std::string& text) {
-    ASSERT_FALSE(s.ok()) << "expected " << block << ", " << callback << ": " << text;
-    EXPECT_EQ(s.error().block, block);
-    EXPECT_EQ(s.error().callback, callback);
-    EXPECT_EQ(s.error().text, text);
 }
 
 inline std::vector<double> objectSignal(const void* object, double marker = qiv::MagicNumber) {

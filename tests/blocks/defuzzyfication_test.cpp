@@ -14,7 +14,6 @@
 
 namespace {
 
-using chaintest::expectError;
 using host::Model;
 using host::Param;
 
@@ -24,7 +23,7 @@ TEST(Defuzzyfication, RefusesAParameterOutsideTheMethodTableAtStart) {
         Model m;
         const int in = m.addInport("result", 2);
         const int block =
-            m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(parameter.first)});
+            m.addBlock("defuzzyfication", blockLibrary("defuzzyfication"), {Param::real(parameter.first)});
         m.connect(in, 0, block, 0);
         expectError(m.start(), "defuzzyfication", "mdlStart",
                     std::string("Defuzzification method parameter ") + parameter.second +
@@ -35,12 +34,12 @@ TEST(Defuzzyfication, RefusesAParameterOutsideTheMethodTableAtStart) {
 TEST(Defuzzyfication, RefusesTheInferenceSettingsWhereTheResultBelongs) {
     Model m;
     const int bekrin =
-        m.addBlock("bekrin", chaintest::library("bekrin"), {Param::text(chaintest::example("heater.rules"))});
-    const int gastur = m.addBlock("gastur", chaintest::library("gastur"), {Param::real(2)});
-    const int block = m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(1)});
+        m.addBlock("bekrin", blockLibrary("bekrin"), {Param::text(chaintest::example("heater.rules"))});
+    const int gastur = m.addBlock("gastur", blockLibrary("gastur"), {Param::real(2)});
+    const int block = m.addBlock("defuzzyfication", blockLibrary("defuzzyfication"), {Param::real(1)});
     for (int i = 0; i < 2; ++i) {
         const int in = m.addInport("x" + std::to_string(i), 1);
-        const int pomtel = m.addBlock("pomtel" + std::to_string(i), chaintest::library("pomtel"),
+        const int pomtel = m.addBlock("pomtel" + std::to_string(i), blockLibrary("pomtel"),
                                       {Param::real(0), Param::real(10)});
         m.connect(in, 0, pomtel, 0);
         m.connect(pomtel, 0, gastur, 1);
@@ -56,7 +55,7 @@ TEST(Defuzzyfication, RefusesABadMarker) {
     Model m;
     const int in = m.addInport("result", 2);
     m.setInport(in, {0.0, -314159265355.0});
-    const int block = m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(1)});
+    const int block = m.addBlock("defuzzyfication", blockLibrary("defuzzyfication"), {Param::real(1)});
     m.connect(in, 0, block, 0);
     ASSERT_TRUE(m.start().ok());
     expectError(m.step(), "defuzzyfication", "mdlOutputs", "Bad magic number.");
@@ -66,7 +65,7 @@ TEST(Defuzzyfication, DefaultDimensionsFollowTheFramesOfItsInput) {
     for (Frame_T frame : {FRAME_NO, FRAME_YES}) {
         Model m;
         const int in = m.addInport("result", 2, frame);
-        const int block = m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(1)});
+        const int block = m.addBlock("defuzzyfication", blockLibrary("defuzzyfication"), {Param::real(1)});
         m.connect(in, 0, block, 0);
         ASSERT_TRUE(m.compile().ok());
         const bool framed = frame == FRAME_YES;

@@ -11,7 +11,6 @@
 namespace {
 
 using chain::ChainSettings;
-using chaintest::expectError;
 using host::Model;
 
 ChainSettings balance() {
@@ -175,9 +174,9 @@ TEST(Dulmat, RefusesAnOutputUniverseOtherThanThatOfAnInputSharingItsSettings) {
 
 TEST(Dulmat, RefusesTheRulesWhereInferenceSettingsBelong) {
     Model m;
-    const int bekrin = m.addBlock("bekrin", chaintest::library("bekrin"),
+    const int bekrin = m.addBlock("bekrin", blockLibrary("bekrin"),
                                   {host::Param::text(chaintest::example("heater.rules"))});
-    const int dulmat = m.addBlock("dulmat", chaintest::library("dulmat"), {host::Param::real(0), host::Param::real(1)});
+    const int dulmat = m.addBlock("dulmat", blockLibrary("dulmat"), {host::Param::real(0), host::Param::real(1)});
     m.connect(bekrin, 0, dulmat, 0);
     ASSERT_TRUE(m.start().ok());
     expectError(m.step(), "dulmat", "mdlOutputs",
@@ -188,7 +187,7 @@ TEST(Dulmat, RefusesABadMarker) {
     Model m;
     const int in = m.addInport("settings", 2);
     m.setInport(in, {0.0, 0.0});
-    const int dulmat = m.addBlock("dulmat", chaintest::library("dulmat"), {host::Param::real(0), host::Param::real(1)});
+    const int dulmat = m.addBlock("dulmat", blockLibrary("dulmat"), {host::Param::real(0), host::Param::real(1)});
     m.connect(in, 0, dulmat, 0);
     ASSERT_TRUE(m.start().ok());
     expectError(m.step(), "dulmat", "mdlOutputs", "Bad magic number.");

@@ -10,7 +10,6 @@
 
 namespace {
 
-using chaintest::expectError;
 using host::Model;
 using host::Param;
 
@@ -19,7 +18,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 struct PomtelModel {
     PomtelModel(double low, double high) {
         in = m.addInport("x", 1);
-        pomtel = m.addBlock("pomtel", chaintest::library("pomtel"), {Param::real(low), Param::real(high)});
+        pomtel = m.addBlock("pomtel", blockLibrary("pomtel"), {Param::real(low), Param::real(high)});
         m.connect(in, 0, pomtel, 0);
     }
     host::Status step(double x) {
