@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "error_status.h"
 #include "host_testing.h"
 #include "object_signal.h"
+#include "thrown_text.h"
 #include "wrapper_cast.h"
 
 namespace {
@@ -221,12 +221,7 @@ TEST(BekrinNode, TakesNoInputAndKeepsItsOutput) {
     EXPECT_EQ(node.outputs, std::vector<qiv::WrapperBase*>{node.m_rules});
     node.process({});
     EXPECT_EQ(node.outputs[0], node.m_rules);
-    try {
-        node.process({node.m_rules});
-        ADD_FAILURE() << "an input was accepted";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Wrong number of input values [class Bekrin]");
-    }
+    EXPECT_EQ(thrownText([&] { node.process({node.m_rules}); }), "Wrong number of input values [class Bekrin]");
 }
 
 TEST(BekrinNode, AFileThatCannotBeReadFailsTheConstructor) {

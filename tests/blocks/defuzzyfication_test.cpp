@@ -11,6 +11,7 @@
 #include "inference.h"
 #include "node_chain.h"
 #include "rulebase.h"
+#include "thrown_text.h"
 
 namespace {
 
@@ -78,12 +79,7 @@ TEST(Defuzzyfication, DefaultDimensionsFollowTheFramesOfItsInput) {
 class DefuzzyficationNode : public ::testing::Test {
 protected:
     std::string refusal(qiv::Defuzzyfication& node, const std::vector<qiv::WrapperBase*>& inputs) {
-        try {
-            node.process(inputs);
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-        return "<no error>";
+        return thrownText([&] { node.process(inputs); });
     }
     void addSuccedent() {
         rb.m_succedents.setAtGrowing(rb.m_succedents.m_nSize,

@@ -7,6 +7,7 @@
 #include "fuzzyset.h"
 #include "inference.h"
 #include "node_chain.h"
+#include "thrown_text.h"
 
 namespace {
 
@@ -198,12 +199,7 @@ TEST(DulmatInNodeChain, TheOutputSymmetryErrorComesAfterTheInputBoundsWereCopied
     settings.inputs = {{-1, 1}, {-2, 2}};
     settings.output = {0, 5};
     chaintest::NodeChain nodes(settings);
-    try {
-        nodes.step({0, 0});
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Symmetricity of outpuput variable does not match.");
-    }
+    EXPECT_EQ(thrownText([&] { nodes.step({0, 0}); }), "Symmetricity of outpuput variable does not match.");
     EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(0)).low, -1);
     EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(1)).high, 2);
     EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(~0)).low, -10);

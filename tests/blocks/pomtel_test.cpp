@@ -7,6 +7,7 @@
 #include "chain_fixture.h"
 #include "lingset.h"
 #include "pomtel.h"
+#include "thrown_text.h"
 
 namespace {
 
@@ -93,16 +94,9 @@ TEST(PomtelNode, KeepsTheLastValueWhenItRefusesOne) {
 TEST(PomtelNode, RefusesAWrongInputList) {
     qiv::Pomtel node(0, 1);
     qiv::WInputVariableVector other;
-    const auto message = [&](const std::vector<qiv::WrapperBase*>& inputs) {
-        try {
-            node.process(inputs);
-        } catch (const std::runtime_error& e) {
-            return std::string(e.what());
-        }
-        return std::string("<no error>");
-    };
-    EXPECT_EQ(message({}), "Wrong number of input values [class Pomtel]");
-    EXPECT_EQ(message({&other}), "'N3qiv7WDoubleE' value expected. Received 'N3qiv20WInputVariableVectorE'");
+    EXPECT_EQ(thrownText([&] { node.process({}); }), "Wrong number of input values [class Pomtel]");
+    EXPECT_EQ(thrownText([&] { node.process({&other}); }),
+              "'N3qiv7WDoubleE' value expected. Received 'N3qiv20WInputVariableVectorE'");
 }
 
 }  // namespace
