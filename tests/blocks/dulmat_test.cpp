@@ -105,12 +105,15 @@ TEST(Dulmat, RunsOnlyMethodsOnCrispInputsThatGiveASet) {
     }
 }
 
-const char* const kTwoSuccedents = R"(TypeOfDescription=linguistic
+// A rule file of two rules on one antecedent x over <0,1>, followed by
+// `rest`: the succedent variables and the rules.
+std::string oneInputRules(int succedents, const std::string& rest) {
+    return R"(TypeOfDescription=linguistic
 InfMethod=Logical_Deduction
 DefuzzMethod=SimpleCenterOfGravity
 UseFuzzyFilter=false
 NumberOfAntecedentVariables=1
-NumberOfSuccedentVariables=2
+NumberOfSuccedentVariables=)" + std::to_string(succedents) + R"(
 NumberOfRules=2
 AntVariable1
  name=x
@@ -118,7 +121,10 @@ AntVariable1
  context=<0,1>
  discretization=101
 End_AntVariable1
-SucVariable1
+)" + rest;
+}
+
+const std::string kTwoSuccedents = oneInputRules(2, R"(SucVariable1
  name=y
  settings=linguistic
  context=<0,1>
@@ -134,7 +140,7 @@ RULES
  "sm" | "sm" "bi"
  "bi" | "bi" "sm"
 END_RULES
-)";
+)");
 
 TEST(Dulmat, RefusesARuleBaseWithMoreThanOneSuccedent) {
     chaintest::TempFile file("two_succedents.rules", kTwoSuccedents);
@@ -142,20 +148,7 @@ TEST(Dulmat, RefusesARuleBaseWithMoreThanOneSuccedent) {
                 "The rule base has 2 succedent variables; the block chain serves exactly one.");
 }
 
-const char* const kOutputSharesInputSettings = R"(TypeOfDescription=linguistic
-InfMethod=Logical_Deduction
-DefuzzMethod=SimpleCenterOfGravity
-UseFuzzyFilter=false
-NumberOfAntecedentVariables=1
-NumberOfSuccedentVariables=1
-NumberOfRules=2
-AntVariable1
- name=x
- settings=linguistic
- context=<0,1>
- discretization=101
-End_AntVariable1
-SucVariable1
+const std::string kOutputSharesInputSettings = oneInputRules(1, R"(SucVariable1
  name=y
  settings=alias(x)
 End_SucVariable1
@@ -163,7 +156,7 @@ RULES
  "sm" | "bi"
  "bi" | "sm"
 END_RULES
-)";
+)");
 
 TEST(Dulmat, RefusesAnOutputUniverseOtherThanThatOfAnInputSharingItsSettings) {
     chaintest::TempFile file("shared_output.rules", kOutputSharesInputSettings);
