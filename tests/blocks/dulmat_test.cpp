@@ -178,13 +178,8 @@ TEST(Dulmat, RefusesTheRulesWhereInferenceSettingsBelong) {
 }
 
 TEST(Dulmat, RefusesABadMarker) {
-    Model m;
-    const int in = m.addInport("settings", 2);
-    m.setInport(in, {0.0, 0.0});
-    const int dulmat = m.addBlock("dulmat", blockLibrary("dulmat"), {host::Param::real(0), host::Param::real(1)});
-    m.connect(in, 0, dulmat, 0);
-    ASSERT_TRUE(m.start().ok());
-    expectError(m.step(), "dulmat", "mdlOutputs", "Bad magic number.");
+    expectError(chaintest::runOnSignal("dulmat", {host::Param::real(0), host::Param::real(1)}, {0.0, 0.0}),
+                "dulmat", "mdlOutputs", "Bad magic number.");
 }
 
 TEST(DulmatInNodeChain, TheOutputSymmetryErrorComesAfterTheInputBoundsWereCopied) {

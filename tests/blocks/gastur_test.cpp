@@ -8,41 +8,10 @@
 
 namespace {
 
+using chaintest::GasturModel;
 using chaintest::objectSignal;
 using host::Model;
 using host::Param;
-
-// The rule source, the inference block and `inputs` input-variable blocks
-// over [0, 10] wired side by side into its second input.
-struct GasturModel {
-    explicit GasturModel(int inputs = 2, double method = 2) {
-        bekrin = m.addBlock("bekrin", blockLibrary("bekrin"), {Param::text(chaintest::example("heater.rules"))});
-        gastur = m.addBlock("gastur", blockLibrary("gastur"), {Param::real(method)});
-        m.connect(bekrin, 0, gastur, 0);
-        for (int i = 0; i < inputs; ++i) addPomtel();
-    }
-    int addPomtel() {
-        const int pomtel = m.addBlock("pomtel" + std::to_string(pomtels.size() + 1), blockLibrary("pomtel"),
-                                      {Param::real(0), Param::real(10)});
-        const int in = m.addInport("x" + std::to_string(pomtels.size() + 1), 1);
-        m.connect(in, 0, pomtel, 0);
-        m.connect(pomtel, 0, gastur, 1);
-        pomtels.push_back(pomtel);
-        return pomtel;
-    }
-    // An inport of width 2 wired into the second input, carrying `signal`.
-    void addSignal(const std::vector<double>& signal) {
-        const int in = m.addInport("signal", 2);
-        m.setInport(in, signal);
-        m.connect(in, 0, gastur, 1);
-    }
-    qiv::WInferenceSettings* settings() const { return chaintest::outputObject<qiv::WInferenceSettings>(m, gastur); }
-
-    Model m;
-    int bekrin;
-    int gastur;
-    std::vector<int> pomtels;
-};
 
 TEST(Gastur, BundlesTheRulesAndTheInputVariablesInTheirOrder) {
     GasturModel g;
