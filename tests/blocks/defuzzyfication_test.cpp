@@ -2,7 +2,6 @@
 // default dimensions, and what it refuses.
 #include <gtest/gtest.h>
 
-
 #include "chain_fixture.h"
 #include "defuzzyfication.h"
 #include "fuzzyset.h"
