@@ -31,11 +31,7 @@ static void mdlStart(SimStruct* S) {
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {
-    qiv::runReporting(S, [S] {
-        qiv::NodeBase* node = qiv::nodeOf(S);
-        node->process({});
-        qiv::writeObjectSignal(S, *node);
-    });
+    qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
 }
 
 #include "simulink.c"

@@ -22,11 +22,7 @@ static void mdlStart(SimStruct* S) {
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {
-    qiv::runReporting(S, [S] {
-        qiv::NodeBase* node = qiv::nodeOf(S);
-        node->process({qiv::readObjectSignal(S, 0)});
-        qiv::writeObjectSignal(S, *node);
-    });
+    qiv::runReporting(S, [S] { qiv::evaluateNode(S, {qiv::readObjectSignal(S, 0)}); });
 }
 
 #include "simulink.c"

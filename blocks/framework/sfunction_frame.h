@@ -5,6 +5,7 @@
 #define QIV_SFUNCTION_FRAME_H
 
 #include <memory>
+#include <vector>
 
 #include "error_status.h"
 #include "node.h"
@@ -66,8 +67,9 @@ NodeBase* nodeOf(SimStruct* S);
 // The object signal of input `port`, elements 2 * pair and 2 * pair + 1.
 WrapperBase* readObjectSignal(SimStruct* S, int port, int pair = 0);
 
-// Writes entry 0 of the node's outputs to output port 0 as an object signal.
-void writeObjectSignal(SimStruct* S, const NodeBase& node);
+// mdlOutputs of a block whose output is an object signal: runs the node in
+// slot 0 on inputs, then writes entry 0 of its outputs to output port 0.
+void evaluateNode(SimStruct* S, const std::vector<WrapperBase*>& inputs);
 
 // mdlStart of a block with two work slots: the node goes to slot 0, the
 // block's second object to slot 1. Both slots stay null unless both were made.

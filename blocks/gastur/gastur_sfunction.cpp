@@ -33,7 +33,6 @@ static void mdlStart(SimStruct* S) {
 
 static void mdlOutputs(SimStruct* S, int_T) {
     qiv::runReporting(S, [S] {
-        qiv::NodeBase* node = qiv::nodeOf(S);
         qiv::WInputVariableVector* variables = static_cast<qiv::WInputVariableVector*>(ssGetPWork(S)[1]);
         qiv::WrapperBase* rules = qiv::readObjectSignal(S, 0);
         for (size_t i = 0; i < variables->m_variables.size(); ++i) {
@@ -41,8 +40,7 @@ static void mdlOutputs(SimStruct* S, int_T) {
             variables->m_variables[i] =
                 qiv::isWrapper<qiv::WInputVariable>(object) ? static_cast<qiv::WInputVariable*>(object) : nullptr;
         }
-        node->process({rules, variables});
-        qiv::writeObjectSignal(S, *node);
+        qiv::evaluateNode(S, {rules, variables});
     });
 }
 

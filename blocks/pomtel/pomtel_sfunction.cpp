@@ -25,11 +25,9 @@ static void mdlStart(SimStruct* S) {
 
 static void mdlOutputs(SimStruct* S, int_T) {
     qiv::runReporting(S, [S] {
-        qiv::NodeBase* node = qiv::nodeOf(S);
         qiv::WDouble* input = static_cast<qiv::WDouble*>(ssGetPWork(S)[1]);
         input->m_value = *ssGetInputPortRealSignal(S, 0);
-        node->process({input});
-        qiv::writeObjectSignal(S, *node);
+        qiv::evaluateNode(S, {input});
     });
 }
 
