@@ -17,6 +17,7 @@
 
 static const qiv::BlockFrame kFrame = {1, qiv::ParamKind::RealDouble, 1, {{2, true}, {0, false}}, {1, true}, 1};
 
+#define QIV_FRAME_CALLBACK
 #define QIV_DIMENSION_CALLBACKS
 #include "block_callbacks.h"
 

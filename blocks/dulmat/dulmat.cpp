@@ -44,12 +44,11 @@ int conflictingAntecedent(const CRuleBase& rb, const WInputVariableVector& input
 const InferenceTableEntry& crispSetRow(int row) {
     requireMethodRow(row, inferenceMethodCount, "Inference method");
     const InferenceTableEntry& entry = inferenceMethodTable[row];
+    if (entry.contract == CrispInputsSetResult) return entry;
     const std::string named = "Inference method " + std::to_string(row + 1) + " (" + entry.shortId + ")";
     if (entry.contract == SetInputsSetResult)
         throw std::runtime_error(named + " takes fuzzy sets as inputs; the block chain gives crisp inputs only.");
-    if (entry.contract != CrispInputsSetResult)
-        throw std::runtime_error(named + " gives a crisp value, not a fuzzy set; the block chain needs an inferred set.");
-    return entry;
+    throw std::runtime_error(named + " gives a crisp value, not a fuzzy set; the block chain needs an inferred set.");
 }
 
 // Copies each input variable's universe into its antecedent's context, in

@@ -11,6 +11,7 @@
 
 static const qiv::BlockFrame kFrame = {2, qiv::ParamKind::RealDouble, 1, {{2, true}, {0, false}}, {2, true}, 1};
 
+#define QIV_FRAME_CALLBACK
 #define QIV_DIMENSION_CALLBACKS
 #include "block_callbacks.h"
 
@@ -21,11 +22,7 @@ static void mdlStart(SimStruct* S) {
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {
-    qiv::runReporting(S, [S] {
-        qiv::NodeBase* node = qiv::nodeOf(S);
-        node->process({qiv::readObjectSignal(S, 0)});
-        qiv::writeObjectSignal(S, *node);
-    });
+    qiv::runReporting(S, [S] { qiv::evaluateNode(S, {qiv::readObjectSignal(S, 0)}); });
 }
 
 #include "simulink.c"

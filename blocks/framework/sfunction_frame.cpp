@@ -138,8 +138,16 @@ WrapperBase* readObjectSignal(SimStruct* S, int port, int pair) {
     return decodeObjectSignal(static_cast<const double*>(ssGetInputPortSignal(S, port)) + 2 * pair);
 }
 
-void writeObjectSignal(SimStruct* S, const NodeBase& node) {
-    encodeObjectSignal(node.outputs[0], static_cast<double*>(ssGetOutputPortSignal(S, 0)));
+void evaluateNode(SimStruct* S, const std::vector<WrapperBase*>& inputs) {
+    NodeBase* node = nodeOf(S);
+    node->process(inputs);
+    encodeObjectSignal(node->outputs[0], static_cast<double*>(ssGetOutputPortSignal(S, 0)));
+}
+
+void keepWorkObjects(SimStruct* S, std::unique_ptr<NodeBase> node, std::unique_ptr<WrapperBase> second) {
+    void** slots = ssGetPWork(S);
+    slots[0] = node.release();
+    slots[1] = second.release();
 }
 
 void releaseWorkObjects(SimStruct* S, const BlockFrame& frame) {

@@ -4,6 +4,9 @@
 #ifndef QIV_SFUNCTION_FRAME_H
 #define QIV_SFUNCTION_FRAME_H
 
+#include <memory>
+#include <vector>
+
 #include "error_status.h"
 #include "node.h"
 #include "simstruc.h"
@@ -64,8 +67,13 @@ NodeBase* nodeOf(SimStruct* S);
 // The object signal of input `port`, elements 2 * pair and 2 * pair + 1.
 WrapperBase* readObjectSignal(SimStruct* S, int port, int pair = 0);
 
-// Writes entry 0 of the node's outputs to output port 0 as an object signal.
-void writeObjectSignal(SimStruct* S, const NodeBase& node);
+// mdlOutputs of a block whose output is an object signal: runs the node in
+// slot 0 on inputs, then writes entry 0 of its outputs to output port 0.
+void evaluateNode(SimStruct* S, const std::vector<WrapperBase*>& inputs);
+
+// mdlStart of a block with two work slots: the node goes to slot 0, the
+// block's second object to slot 1. Both slots stay null unless both were made.
+void keepWorkObjects(SimStruct* S, std::unique_ptr<NodeBase> node, std::unique_ptr<WrapperBase> second);
 
 // mdlTerminate: deletes the node in slot 0 and, with two slots, the object in
 // slot 1, each only if present, and clears the slots.

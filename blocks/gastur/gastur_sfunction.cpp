@@ -18,24 +18,21 @@
 static const qiv::BlockFrame kFrame = {
     1, qiv::ParamKind::RealDouble, 2, {{2, false}, {DYNAMICALLY_SIZED, false}}, {2, false}, 2};
 
+#define QIV_FRAME_CALLBACK
 #define QIV_DIMENSION_CALLBACKS
 #include "block_callbacks.h"
 
 static void mdlStart(SimStruct* S) {
     qiv::runReporting(S, [S] {
         const int row = qiv::methodRow(qiv::firstElement(S, 0), inferenceMethodCount, "Inference method");
-        std::unique_ptr<qiv::Gastur> node(new qiv::Gastur(row));
-        std::unique_ptr<qiv::WInputVariableVector> variables(new qiv::WInputVariableVector);
+        auto variables = std::make_unique<qiv::WInputVariableVector>();
         variables->m_variables.assign(ssGetInputPortWidth(S, 1) / 2, nullptr);
-        void** slots = ssGetPWork(S);
-        slots[0] = node.release();
-        slots[1] = variables.release();
+        qiv::keepWorkObjects(S, std::make_unique<qiv::Gastur>(row), std::move(variables));
     });
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {
     qiv::runReporting(S, [S] {
-        qiv::NodeBase* node = qiv::nodeOf(S);
         qiv::WInputVariableVector* variables = static_cast<qiv::WInputVariableVector*>(ssGetPWork(S)[1]);
         qiv::WrapperBase* rules = qiv::readObjectSignal(S, 0);
         for (size_t i = 0; i < variables->m_variables.size(); ++i) {
@@ -43,8 +40,7 @@ static void mdlOutputs(SimStruct* S, int_T) {
             variables->m_variables[i] =
                 qiv::isWrapper<qiv::WInputVariable>(object) ? static_cast<qiv::WInputVariable*>(object) : nullptr;
         }
-        node->process({rules, variables});
-        qiv::writeObjectSignal(S, *node);
+        qiv::evaluateNode(S, {rules, variables});
     });
 }
 

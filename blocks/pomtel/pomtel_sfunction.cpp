@@ -13,25 +13,21 @@
 
 static const qiv::BlockFrame kFrame = {2, qiv::ParamKind::RealDouble, 1, {{1, false}, {0, false}}, {2, false}, 2};
 
+#define QIV_FRAME_CALLBACK
 #include "block_callbacks.h"
 
 static void mdlStart(SimStruct* S) {
     qiv::runReporting(S, [S] {
-        std::unique_ptr<qiv::Pomtel> node(new qiv::Pomtel(qiv::firstElement(S, 0), qiv::firstElement(S, 1)));
-        std::unique_ptr<qiv::WDouble> input(new qiv::WDouble);
-        void** slots = ssGetPWork(S);
-        slots[0] = node.release();
-        slots[1] = input.release();
+        qiv::keepWorkObjects(S, std::make_unique<qiv::Pomtel>(qiv::firstElement(S, 0), qiv::firstElement(S, 1)),
+                             std::make_unique<qiv::WDouble>());
     });
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {
     qiv::runReporting(S, [S] {
-        qiv::NodeBase* node = qiv::nodeOf(S);
         qiv::WDouble* input = static_cast<qiv::WDouble*>(ssGetPWork(S)[1]);
         input->m_value = *ssGetInputPortRealSignal(S, 0);
-        node->process({input});
-        qiv::writeObjectSignal(S, *node);
+        qiv::evaluateNode(S, {input});
     });
 }
 

@@ -55,6 +55,46 @@ DimsInfo_T dimsOf(const PortInfo& p) {
     return DimsInfo_T{p.width, p.numDims, const_cast<int_T*>(p.dims.data())};
 }
 
+// True when pred holds for one of the block's input or output ports.
+template <class Pred>
+bool anyPort(const Block& b, Pred pred) {
+    return std::any_of(b.inputs.begin(), b.inputs.end(), pred) || std::any_of(b.outputs.begin(), b.outputs.end(), pred);
+}
+
+// Block ids 0 to n-1, each after the blocks that drive it along the lines
+// `follows` accepts; of the blocks ready at once, the one added first goes
+// first. Blocks on a cycle of such lines are left out.
+template <class Lines, class Follows>
+std::vector<int> orderAlong(size_t n, const Lines& lines, Follows follows) {
+    std::vector<int> pending(n, 0);
+    for (const auto& line : lines)
+        if (follows(line)) ++pending[line.to];
+    std::vector<int> order;
+    std::vector<bool> done(n, false);
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (size_t i = 0; i < n && !progress; ++i) {
+            if (done[i] || pending[i] != 0) continue;
+            done[i] = true;
+            order.push_back(static_cast<int>(i));
+            for (const auto& line : lines)
+                if (line.from == static_cast<int>(i) && follows(line)) --pending[line.to];
+            progress = true;
+        }
+    }
+    return order;
+}
+
+// The ids 0 to n-1 that order leaves out, in increasing order.
+std::vector<int> leftOut(const std::vector<int>& order, size_t n) {
+    std::vector<bool> placed(n, false);
+    for (int id : order) placed[id] = true;
+    std::vector<int> rest;
+    for (size_t i = 0; i < n; ++i)
+        if (!placed[i]) rest.push_back(static_cast<int>(i));
+    return rest;
+}
+
 }  // namespace
 
 Model::Model(double stepSize) : m_stepSize(stepSize) {
@@ -217,25 +257,8 @@ Status Model::checkWiring() {
 
 // Blocks after the blocks that drive them; blocks on a cycle come last, by id.
 std::vector<int> Model::dataflowOrder() const {
-    const size_t n = m_blocks.size();
-    std::vector<int> pending(n, 0);
-    for (const Line& line : m_lines) ++pending[line.to];
-    std::vector<int> order;
-    std::vector<bool> done(n, false);
-    for (bool progress = true; progress;) {
-        progress = false;
-        for (size_t i = 0; i < n; ++i) {
-            if (done[i] || pending[i] != 0) continue;
-            done[i] = true;
-            order.push_back(static_cast<int>(i));
-            for (const Line& line : m_lines)
-                if (line.from == static_cast<int>(i)) --pending[line.to];
-            progress = true;
-            break;
-        }
-    }
-    for (size_t i = 0; i < n; ++i)
-        if (!done[i]) order.push_back(static_cast<int>(i));
+    std::vector<int> order = orderAlong(m_blocks.size(), m_lines, [](const Line&) { return true; });
+    for (int id : leftOut(order, m_blocks.size())) order.push_back(id);
     return order;
 }
 
@@ -296,13 +319,6 @@ Status Model::propagateDimensions(Block& b) {
                            portName(true, p) + " has width " + std::to_string(port.info.width) +
                                ", but the signals wired to it have width " + std::to_string(width) + ".");
     }
-    const auto anyIncomplete = [&] {
-        for (const Port& port : b.inputs)
-            if (incomplete(port.info)) return true;
-        for (const Port& port : b.outputs)
-            if (incomplete(port.info)) return true;
-        return false;
-    };
     if (b.S.methods.mdlSetOutputPortDimensionInfo) {
         for (size_t p = 0; p < b.outputs.size(); ++p) {
             if (!incomplete(b.outputs[p].info)) continue;
@@ -324,7 +340,8 @@ Status Model::propagateDimensions(Block& b) {
                 }
         }
     }
-    if (anyIncomplete() && b.S.methods.mdlSetDefaultPortDimensionInfo)
+    if (anyPort(b, [](const Port& port) { return incomplete(port.info); }) &&
+        b.S.methods.mdlSetDefaultPortDimensionInfo)
         if (Status s = invoke(b, SS_CALL_SET_DEFAULT_PORT_DIMENSION_INFO); !s.ok()) return s;
     for (int input = 1; input >= 0; --input) {
         std::vector<Port>& ports = input ? b.inputs : b.outputs;
@@ -362,14 +379,8 @@ Status Model::propagateDataTypes(Block& b) {
                            portName(true, p) + " has data type " + std::to_string(port.info.dataType) +
                                ", but the signal wired to it has data type " + std::to_string(offered) + ".");
     }
-    const auto anyDynamic = [&] {
-        for (const Port& port : b.inputs)
-            if (port.info.dataType == DYNAMICALLY_TYPED) return true;
-        for (const Port& port : b.outputs)
-            if (port.info.dataType == DYNAMICALLY_TYPED) return true;
-        return false;
-    };
-    if (anyDynamic() && b.S.methods.mdlSetDefaultPortDataTypes)
+    if (anyPort(b, [](const Port& port) { return port.info.dataType == DYNAMICALLY_TYPED; }) &&
+        b.S.methods.mdlSetDefaultPortDataTypes)
         if (Status s = invoke(b, SS_CALL_SET_DEFAULT_PORT_DATA_TYPES); !s.ok()) return s;
     for (size_t p = 0; p < b.outputs.size(); ++p)
         if (b.outputs[p].info.dataType == DYNAMICALLY_TYPED && b.S.methods.mdlSetOutputPortDataType)
@@ -440,32 +451,14 @@ Status Model::resolveSampleTime(Block& b) {
 // Evaluation order: a block runs after the blocks that feed its
 // direct-feedthrough inputs; ties go to the block added first.
 Status Model::sortForExecution() {
-    const size_t n = m_blocks.size();
-    std::vector<int> pending(n, 0);
     const auto feedsThrough = [&](const Line& line) {
         return m_blocks[line.to]->inputs[line.toPort].info.directFeedthrough;
     };
-    for (const Line& line : m_lines)
-        if (feedsThrough(line)) ++pending[line.to];
+    m_order = orderAlong(m_blocks.size(), m_lines, feedsThrough);
+    const std::vector<int> looped = leftOut(m_order, m_blocks.size());
+    if (looped.empty()) return Status();
     m_order.clear();
-    std::vector<bool> done(n, false);
-    for (bool progress = true; progress;) {
-        progress = false;
-        for (size_t i = 0; i < n && !progress; ++i) {
-            if (done[i] || pending[i] != 0) continue;
-            done[i] = true;
-            m_order.push_back(static_cast<int>(i));
-            for (const Line& line : m_lines)
-                if (line.from == static_cast<int>(i) && feedsThrough(line)) --pending[line.to];
-            progress = true;
-        }
-    }
-    for (size_t i = 0; i < n; ++i)
-        if (!done[i]) {
-            m_order.clear();
-            return failure(*m_blocks[i], "sort", "Algebraic loop: the block's direct-feedthrough inputs depend on its own outputs.");
-        }
-    return Status();
+    return failure(*m_blocks[looped[0]], "sort", "Algebraic loop: the block's direct-feedthrough inputs depend on its own outputs.");
 }
 
 void Model::allocate() {

@@ -5,22 +5,20 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bekrin.h"
-#include "block_library.h"
 #include "error_status.h"
-#include "host.h"
+#include "host_testing.h"
 #include "object_signal.h"
+#include "thrown_text.h"
 #include "wrapper_cast.h"
 
 namespace {
 
 using host::Model;
 using host::Param;
-using host::Status;
 
 const std::string bekrin = blockLibrary("bekrin");
 const std::string heater = std::string(VOKT_EXAMPLES_DIR) + "/heater.rules";
@@ -43,13 +41,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
-}
-
-void expectError(const Status& s, const std::string& callback, const std::string& text) {
-    ASSERT_FALSE(s.ok()) << "expected " << callback << ": " << text;
-    EXPECT_EQ(s.error().block, "rules");
-    EXPECT_EQ(s.error().callback, callback);
-    EXPECT_EQ(s.error().text, text);
 }
 
 // The rule base a bekrin output signal carries.
@@ -127,7 +118,7 @@ TEST_F(BekrinBlock, AMissingFileIsNamedInAnErrorTextThatOutlivesTheCallback) {
         Model m;
         const int b = m.addBlock("rules", bekrin, {Param::text(path)});
         const std::string text = "File '" + path + "' does not exists";
-        expectError(m.start(), "mdlStart", text);
+        expectError(m.start(), "rules", "mdlStart", text);
         EXPECT_EQ(m.pwork(b, 0), nullptr);
         std::vector<std::string> churn(64, std::string(200, '#'));
         ASSERT_NE(m.errorStatus(b), nullptr);
@@ -153,14 +144,10 @@ TEST_F(BekrinBlock, APathIsUsedUpTo199CharactersAndCutBeyond) {
     const std::string absent = dir + "/" + std::string(300, 'm');
     Model m;
     m.addBlock("rules", bekrin, {Param::text(absent)});
-    expectError(m.start(), "mdlStart", "File '" + absent.substr(0, 199) + "' does not exists");
+    expectError(m.start(), "rules", "mdlStart", "File '" + absent.substr(0, 199) + "' does not exists");
 }
 
 TEST_F(BekrinBlock, TheParameterMustBeOneCharacterArray) {
-    const std::string mismatch1 =
-        "The data type and/or complexity of parameter  1 does not match the information specified in the "
-        "S-function Builder dialog. For non-double parameters you will need to cast them using int8, int16,int32, "
-        "uint8, uint16, uint32 or boolean.";
     struct Case {
         std::vector<Param> params;
         std::string compileText;
@@ -169,14 +156,14 @@ TEST_F(BekrinBlock, TheParameterMustBeOneCharacterArray) {
         {{Param::real(1)}, "First parameter must be a string.", "First parameter must be a string."},
         {{Param::logical(true)}, "First parameter must be a string.", "First parameter must be a string."},
         {{Param::text(heater), Param::text(heater)},
-         "Parameter count mismatch: the block expects 1 parameter(s), 2 given.", mismatch1},
-        {{}, "Parameter count mismatch: the block expects 1 parameter(s), 0 given.", mismatch1},
+         "Parameter count mismatch: the block expects 1 parameter(s), 2 given.", parameterMismatch('1')},
+        {{}, "Parameter count mismatch: the block expects 1 parameter(s), 0 given.", parameterMismatch('1')},
     };
     for (const Case& c : cases) {
         Model m;
         const int b = m.addBlock("rules", bekrin, c.params);
-        expectError(m.compile(), "mdlInitializeSizes", c.compileText);
-        expectError(m.call(b, SS_CALL_CHECK_PARAMETERS), "mdlCheckParameters", c.checkText);
+        expectError(m.compile(), "rules", "mdlInitializeSizes", c.compileText);
+        expectError(m.call(b, SS_CALL_CHECK_PARAMETERS), "rules", "mdlCheckParameters", c.checkText);
     }
 }
 
@@ -220,12 +207,12 @@ TEST_F(BekrinBlock, ReaderErrorsEndAsTheErrorStatusOfStart) {
         SCOPED_TRACE(c.name);
         Model m;
         m.addBlock("rules", bekrin, {Param::text(file("bad.rules", c.content))});
-        expectError(m.run(2), "mdlStart", c.error);
+        expectError(m.run(2), "rules", "mdlStart", c.error);
     }
 
     Model folder;
     folder.addBlock("rules", bekrin, {Param::text(dir)});
-    expectError(folder.start(), "mdlStart", "cannot read file by open");
+    expectError(folder.start(), "rules", "mdlStart", "cannot read file by open");
 }
 
 TEST(BekrinNode, TakesNoInputAndKeepsItsOutput) {
@@ -234,12 +221,7 @@ TEST(BekrinNode, TakesNoInputAndKeepsItsOutput) {
     EXPECT_EQ(node.outputs, std::vector<qiv::WrapperBase*>{node.m_rules});
     node.process({});
     EXPECT_EQ(node.outputs[0], node.m_rules);
-    try {
-        node.process({node.m_rules});
-        ADD_FAILURE() << "an input was accepted";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Wrong number of input values [class Bekrin]");
-    }
+    EXPECT_EQ(thrownText([&] { node.process({node.m_rules}); }), "Wrong number of input values [class Bekrin]");
 }
 
 TEST(BekrinNode, AFileThatCannotBeReadFailsTheConstructor) {

@@ -6,31 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "block_library.h"
-#include "host.h"
+#include "host_testing.h"
 
 namespace {
 
 using host::Model;
 using host::Param;
-using host::Status;
 
 const std::string source = blockLibrary("frame_source");
 const std::string sink = blockLibrary("frame_sink");
 constexpr double magic = 314159265355.0;
-
-std::string mismatch(char digit) {
-    return std::string("The data type and/or complexity of parameter  ") + digit +
-           " does not match the information specified in the S-function Builder dialog. For non-double parameters "
-           "you will need to cast them using int8, int16,int32, uint8, uint16, uint32 or boolean.";
-}
-
-void expectError(const Status& s, const std::string& block, const std::string& callback, const std::string& text) {
-    ASSERT_FALSE(s.ok()) << "expected " << callback << ": " << text;
-    EXPECT_EQ(s.error().block, block);
-    EXPECT_EQ(s.error().callback, callback);
-    EXPECT_EQ(s.error().text, text);
-}
 
 std::vector<Param> sinkParams() { return {Param::real(1), Param::real(2)}; }
 
@@ -100,8 +85,8 @@ TEST(BlockFrameParameters, RealDoubleParametersAreCheckedInOrder) {
     for (const Case& c : cases) {
         Model m;
         const int b = m.addBlock("b", sink, c.params);
-        expectError(m.compile(), "b", "mdlInitializeSizes", mismatch(c.digit));
-        expectError(m.call(b, SS_CALL_CHECK_PARAMETERS), "b", "mdlCheckParameters", mismatch(c.digit));
+        expectError(m.compile(), "b", "mdlInitializeSizes", parameterMismatch(c.digit));
+        expectError(m.call(b, SS_CALL_CHECK_PARAMETERS), "b", "mdlCheckParameters", parameterMismatch(c.digit));
     }
 }
 
@@ -116,7 +101,7 @@ TEST(BlockFrameParameters, ATextParameterMustBeTextAndAlone) {
     const int c = two.addBlock("c", source, {Param::text("1"), Param::text("2")});
     expectError(two.compile(), "c", "mdlInitializeSizes",
                 "Parameter count mismatch: the block expects 1 parameter(s), 2 given.");
-    expectError(two.call(c, SS_CALL_CHECK_PARAMETERS), "c", "mdlCheckParameters", mismatch('1'));
+    expectError(two.call(c, SS_CALL_CHECK_PARAMETERS), "c", "mdlCheckParameters", parameterMismatch('1'));
 }
 
 TEST(BlockFrameSizes, DeclareWidthsSlotsOptionsAndAnInheritedSampleTime) {

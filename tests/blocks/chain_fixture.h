@@ -1,5 +1,5 @@
-// Helpers of the host-driven tests of the chain's blocks: block libraries,
-// error checks, object signals and the objects they carry.
+// Helpers of the host-driven tests of the chain's blocks: example and
+// temporary rule files, object signals and the objects they carry.
 #ifndef VOKT_CHAIN_FIXTURE_H
 #define VOKT_CHAIN_FIXTURE_H
 
@@ -11,28 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "chain_model.h"
-#include "host.h"
+#include "host_testing.h"
 #include "lingset.h"
 #include "object_signal.h"
 #include "wrappers.h"
 
 namespace chaintest {
 
-inline std::string library(const std::string& block) {
-    return chain::blockLibrary(VOKT_MEX_DIR, block);
-}
-
 inline std::string example(const std::string& name) {
     return std::string(VOKT_EXAMPLES_DIR) + "/" + name;
-}
-
-inline void expectError(const host::Status& s, const std::string& block, const std::string& callback,
-                        const std::string& text) {
-    ASSERT_FALSE(s.ok()) << "expected " << block << ", " << callback << ": " << text;
-    EXPECT_EQ(s.error().block, block);
-    EXPECT_EQ(s.error().callback, callback);
-    EXPECT_EQ(s.error().text, text);
 }
 
 inline std::vector<double> objectSignal(const void* object, double marker = qiv::MagicNumber) {
@@ -47,6 +34,50 @@ template <class T>
 T* outputObject(const host::Model& model, int block) {
     const std::vector<double> signal = model.output(block, 0);
     return static_cast<T*>(qiv::decodeObjectSignal(signal.data()));
+}
+
+// The rule source, the inference block and `inputs` input-variable blocks
+// over [0, 10] wired side by side into its second input.
+struct GasturModel {
+    explicit GasturModel(int inputs = 2, double method = 2) {
+        bekrin = m.addBlock("bekrin", blockLibrary("bekrin"), {host::Param::text(example("heater.rules"))});
+        gastur = m.addBlock("gastur", blockLibrary("gastur"), {host::Param::real(method)});
+        m.connect(bekrin, 0, gastur, 0);
+        for (int i = 0; i < inputs; ++i) addPomtel();
+    }
+    int addPomtel() {
+        const int pomtel = m.addBlock("pomtel" + std::to_string(pomtels.size() + 1), blockLibrary("pomtel"),
+                                      {host::Param::real(0), host::Param::real(10)});
+        const int in = m.addInport("x" + std::to_string(pomtels.size() + 1), 1);
+        m.connect(in, 0, pomtel, 0);
+        m.connect(pomtel, 0, gastur, 1);
+        pomtels.push_back(pomtel);
+        return pomtel;
+    }
+    // An inport of width 2 wired into the second input, carrying `signal`.
+    void addSignal(const std::vector<double>& signal) {
+        const int in = m.addInport("signal", 2);
+        m.setInport(in, signal);
+        m.connect(in, 0, gastur, 1);
+    }
+    qiv::WInferenceSettings* settings() const { return outputObject<qiv::WInferenceSettings>(m, gastur); }
+
+    host::Model m;
+    int bekrin;
+    int gastur;
+    std::vector<int> pomtels;
+};
+
+// One run of one evaluation of `block`, its input port 0 fed `signal` by a
+// model inport.
+inline host::Status runOnSignal(const std::string& block, std::vector<host::Param> params,
+                                const std::vector<double>& signal) {
+    host::Model m;
+    const int in = m.addInport("signal", static_cast<int>(signal.size()));
+    m.setInport(in, signal);
+    const int b = m.addBlock(block, blockLibrary(block), std::move(params));
+    m.connect(in, 0, b, 0);
+    return m.run(1);
 }
 
 inline const CInterval& contextOf(const CVariable* variable) {

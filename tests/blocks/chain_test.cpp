@@ -10,6 +10,7 @@
 #include <string>
 
 #include "chain_fixture.h"
+#include "chain_model.h"
 #include "inference.h"
 #include "rb_write.h"
 
@@ -128,7 +129,7 @@ TEST(Chain, PassesOnTheErrorOfAMethodThatRefusesToRun) {
         chain::Chain c(s, VOKT_MEX_DIR);
         ASSERT_TRUE(c.start().ok());
         double y;
-        chaintest::expectError(c.step({20, 50}, y), k.block, "mdlOutputs", k.text);
+        expectError(c.step({20, 50}, y), k.block, "mdlOutputs", k.text);
     }
 }
 

@@ -2,71 +2,48 @@
 // default dimensions, and what it refuses.
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <memory>
-
 #include "chain_fixture.h"
 #include "defuzzyfication.h"
 #include "fuzzyset.h"
 #include "inference.h"
 #include "node_chain.h"
 #include "rulebase.h"
+#include "thrown_text.h"
 
 namespace {
 
-using chaintest::expectError;
 using host::Model;
 using host::Param;
 
 TEST(Defuzzyfication, RefusesAParameterOutsideTheMethodTableAtStart) {
     const std::pair<double, const char*> refused[] = {{0, "0"}, {8, "8"}, {-0.5, "-0.5"}};
     for (const auto& parameter : refused) {
-        Model m;
-        const int in = m.addInport("result", 2);
-        const int block =
-            m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(parameter.first)});
-        m.connect(in, 0, block, 0);
-        expectError(m.start(), "defuzzyfication", "mdlStart",
+        expectError(chaintest::runOnSignal("defuzzyfication", {Param::real(parameter.first)}, {0, 0}),
+                    "defuzzyfication", "mdlStart",
                     std::string("Defuzzification method parameter ") + parameter.second +
                         " does not select a method: it must lie between 1 and 7.");
     }
 }
 
 TEST(Defuzzyfication, RefusesTheInferenceSettingsWhereTheResultBelongs) {
-    Model m;
-    const int bekrin =
-        m.addBlock("bekrin", chaintest::library("bekrin"), {Param::text(chaintest::example("heater.rules"))});
-    const int gastur = m.addBlock("gastur", chaintest::library("gastur"), {Param::real(2)});
-    const int block = m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(1)});
-    for (int i = 0; i < 2; ++i) {
-        const int in = m.addInport("x" + std::to_string(i), 1);
-        const int pomtel = m.addBlock("pomtel" + std::to_string(i), chaintest::library("pomtel"),
-                                      {Param::real(0), Param::real(10)});
-        m.connect(in, 0, pomtel, 0);
-        m.connect(pomtel, 0, gastur, 1);
-    }
-    m.connect(bekrin, 0, gastur, 0);
-    m.connect(gastur, 0, block, 0);
-    ASSERT_TRUE(m.start().ok());
-    expectError(m.step(), "defuzzyfication", "mdlOutputs",
+    chaintest::GasturModel g;
+    const int block = g.m.addBlock("defuzzyfication", blockLibrary("defuzzyfication"), {Param::real(1)});
+    g.m.connect(g.gastur, 0, block, 0);
+    ASSERT_TRUE(g.m.start().ok());
+    expectError(g.m.step(), "defuzzyfication", "mdlOutputs",
                 "'N3qiv16WInferenceResultE' value expected. Received 'N3qiv18WInferenceSettingsE'");
 }
 
 TEST(Defuzzyfication, RefusesABadMarker) {
-    Model m;
-    const int in = m.addInport("result", 2);
-    m.setInport(in, {0.0, -314159265355.0});
-    const int block = m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(1)});
-    m.connect(in, 0, block, 0);
-    ASSERT_TRUE(m.start().ok());
-    expectError(m.step(), "defuzzyfication", "mdlOutputs", "Bad magic number.");
+    expectError(chaintest::runOnSignal("defuzzyfication", {Param::real(1)}, {0.0, -314159265355.0}),
+                "defuzzyfication", "mdlOutputs", "Bad magic number.");
 }
 
 TEST(Defuzzyfication, DefaultDimensionsFollowTheFramesOfItsInput) {
     for (Frame_T frame : {FRAME_NO, FRAME_YES}) {
         Model m;
         const int in = m.addInport("result", 2, frame);
-        const int block = m.addBlock("defuzzyfication", chaintest::library("defuzzyfication"), {Param::real(1)});
+        const int block = m.addBlock("defuzzyfication", blockLibrary("defuzzyfication"), {Param::real(1)});
         m.connect(in, 0, block, 0);
         ASSERT_TRUE(m.compile().ok());
         const bool framed = frame == FRAME_YES;
@@ -79,12 +56,7 @@ TEST(Defuzzyfication, DefaultDimensionsFollowTheFramesOfItsInput) {
 class DefuzzyficationNode : public ::testing::Test {
 protected:
     std::string refusal(qiv::Defuzzyfication& node, const std::vector<qiv::WrapperBase*>& inputs) {
-        try {
-            node.process(inputs);
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-        return "<no error>";
+        return thrownText([&] { node.process(inputs); });
     }
     void addSuccedent() {
         rb.m_succedents.setAtGrowing(rb.m_succedents.m_nSize,

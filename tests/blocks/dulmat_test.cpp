@@ -7,11 +7,11 @@
 #include "fuzzyset.h"
 #include "inference.h"
 #include "node_chain.h"
+#include "thrown_text.h"
 
 namespace {
 
 using chain::ChainSettings;
-using chaintest::expectError;
 using host::Model;
 
 ChainSettings balance() {
@@ -105,12 +105,15 @@ TEST(Dulmat, RunsOnlyMethodsOnCrispInputsThatGiveASet) {
     }
 }
 
-const char* const kTwoSuccedents = R"(TypeOfDescription=linguistic
+// A rule file of two rules on one antecedent x over <0,1>, followed by
+// `rest`: the succedent variables and the rules.
+std::string oneInputRules(int succedents, const std::string& rest) {
+    return R"(TypeOfDescription=linguistic
 InfMethod=Logical_Deduction
 DefuzzMethod=SimpleCenterOfGravity
 UseFuzzyFilter=false
 NumberOfAntecedentVariables=1
-NumberOfSuccedentVariables=2
+NumberOfSuccedentVariables=)" + std::to_string(succedents) + R"(
 NumberOfRules=2
 AntVariable1
  name=x
@@ -118,7 +121,10 @@ AntVariable1
  context=<0,1>
  discretization=101
 End_AntVariable1
-SucVariable1
+)" + rest;
+}
+
+const std::string kTwoSuccedents = oneInputRules(2, R"(SucVariable1
  name=y
  settings=linguistic
  context=<0,1>
@@ -134,7 +140,7 @@ RULES
  "sm" | "sm" "bi"
  "bi" | "bi" "sm"
 END_RULES
-)";
+)");
 
 TEST(Dulmat, RefusesARuleBaseWithMoreThanOneSuccedent) {
     chaintest::TempFile file("two_succedents.rules", kTwoSuccedents);
@@ -142,20 +148,7 @@ TEST(Dulmat, RefusesARuleBaseWithMoreThanOneSuccedent) {
                 "The rule base has 2 succedent variables; the block chain serves exactly one.");
 }
 
-const char* const kOutputSharesInputSettings = R"(TypeOfDescription=linguistic
-InfMethod=Logical_Deduction
-DefuzzMethod=SimpleCenterOfGravity
-UseFuzzyFilter=false
-NumberOfAntecedentVariables=1
-NumberOfSuccedentVariables=1
-NumberOfRules=2
-AntVariable1
- name=x
- settings=linguistic
- context=<0,1>
- discretization=101
-End_AntVariable1
-SucVariable1
+const std::string kOutputSharesInputSettings = oneInputRules(1, R"(SucVariable1
  name=y
  settings=alias(x)
 End_SucVariable1
@@ -163,7 +156,7 @@ RULES
  "sm" | "bi"
  "bi" | "sm"
 END_RULES
-)";
+)");
 
 TEST(Dulmat, RefusesAnOutputUniverseOtherThanThatOfAnInputSharingItsSettings) {
     chaintest::TempFile file("shared_output.rules", kOutputSharesInputSettings);
@@ -175,9 +168,9 @@ TEST(Dulmat, RefusesAnOutputUniverseOtherThanThatOfAnInputSharingItsSettings) {
 
 TEST(Dulmat, RefusesTheRulesWhereInferenceSettingsBelong) {
     Model m;
-    const int bekrin = m.addBlock("bekrin", chaintest::library("bekrin"),
+    const int bekrin = m.addBlock("bekrin", blockLibrary("bekrin"),
                                   {host::Param::text(chaintest::example("heater.rules"))});
-    const int dulmat = m.addBlock("dulmat", chaintest::library("dulmat"), {host::Param::real(0), host::Param::real(1)});
+    const int dulmat = m.addBlock("dulmat", blockLibrary("dulmat"), {host::Param::real(0), host::Param::real(1)});
     m.connect(bekrin, 0, dulmat, 0);
     ASSERT_TRUE(m.start().ok());
     expectError(m.step(), "dulmat", "mdlOutputs",
@@ -185,13 +178,8 @@ TEST(Dulmat, RefusesTheRulesWhereInferenceSettingsBelong) {
 }
 
 TEST(Dulmat, RefusesABadMarker) {
-    Model m;
-    const int in = m.addInport("settings", 2);
-    m.setInport(in, {0.0, 0.0});
-    const int dulmat = m.addBlock("dulmat", chaintest::library("dulmat"), {host::Param::real(0), host::Param::real(1)});
-    m.connect(in, 0, dulmat, 0);
-    ASSERT_TRUE(m.start().ok());
-    expectError(m.step(), "dulmat", "mdlOutputs", "Bad magic number.");
+    expectError(chaintest::runOnSignal("dulmat", {host::Param::real(0), host::Param::real(1)}, {0.0, 0.0}),
+                "dulmat", "mdlOutputs", "Bad magic number.");
 }
 
 TEST(DulmatInNodeChain, TheOutputSymmetryErrorComesAfterTheInputBoundsWereCopied) {
@@ -199,12 +187,7 @@ TEST(DulmatInNodeChain, TheOutputSymmetryErrorComesAfterTheInputBoundsWereCopied
     settings.inputs = {{-1, 1}, {-2, 2}};
     settings.output = {0, 5};
     chaintest::NodeChain nodes(settings);
-    try {
-        nodes.step({0, 0});
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Symmetricity of outpuput variable does not match.");
-    }
+    EXPECT_EQ(thrownText([&] { nodes.step({0, 0}); }), "Symmetricity of outpuput variable does not match.");
     EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(0)).low, -1);
     EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(1)).high, 2);
     EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(~0)).low, -10);

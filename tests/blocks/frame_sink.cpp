@@ -5,15 +5,19 @@
 #define S_FUNCTION_NAME frame_sink
 #define S_FUNCTION_LEVEL 2
 
-#include "object_signal.h"
-#include "sfunction_frame.h"
 #include "simstruc.h"
+
+#include "sfunction_frame.h"
 #include "wrapper_cast.h"
 #include "wrappers.h"
 
-namespace {
+static const qiv::BlockFrame kFrame = {2, qiv::ParamKind::RealDouble, 1, {{2, true}}, {1, true}, 1};
 
-const qiv::BlockFrame frame = {2, qiv::ParamKind::RealDouble, 1, {{2, true}}, {1, true}, 1};
+#define QIV_FRAME_CALLBACK
+#define QIV_DIMENSION_CALLBACKS
+#include "block_callbacks.h"
+
+namespace {
 
 class Sink : public qiv::NodeBase {
 public:
@@ -30,32 +34,6 @@ private:
 
 }  // namespace
 
-static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, frame); }
-static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
-
-#define MDL_CHECK_PARAMETERS
-static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, frame); }
-
-#define MDL_SET_INPUT_PORT_DATA_TYPE
-static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) { qiv::setInputPortDataType(S, port, id); }
-#define MDL_SET_OUTPUT_PORT_DATA_TYPE
-static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) { qiv::setOutputPortDataType(S, port, id); }
-#define MDL_SET_DEFAULT_PORT_DATA_TYPES
-static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, frame); }
-#define MDL_SET_INPUT_PORT_DIMENSION_INFO
-static void mdlSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
-    qiv::setInputPortDimensionInfo(S, port, info);
-}
-#define MDL_SET_OUTPUT_PORT_DIMENSION_INFO
-static void mdlSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
-    qiv::setOutputPortDimensionInfo(S, port, info);
-}
-#define MDL_SET_INPUT_PORT_FRAME_DATA
-static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frameData) {
-    qiv::setInputPortFrameData(S, port, frameData);
-}
-
-#define MDL_START
 static void mdlStart(SimStruct* S) {
     qiv::runReporting(S, [S] { ssGetPWork(S)[0] = new Sink; });
 }
@@ -67,7 +45,5 @@ static void mdlOutputs(SimStruct* S, int_T) {
         ssGetOutputPortRealSignal(S, 0)[0] = qiv::wrapper_cast<qiv::WDouble>(node->outputs[0])->m_value;
     });
 }
-
-static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, frame); }
 
 #include "simulink.c"

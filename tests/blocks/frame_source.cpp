@@ -6,16 +6,18 @@
 #define S_FUNCTION_LEVEL 2
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "sfunction_frame.h"
 #include "simstruc.h"
+
+#include "sfunction_frame.h"
 #include "wrappers.h"
 
-namespace {
+static const qiv::BlockFrame kFrame = {1, qiv::ParamKind::Path, 0, {}, {2, false}, 1};
 
-const qiv::BlockFrame frame = {1, qiv::ParamKind::Path, 0, {}, {2, false}, 1};
+#include "block_callbacks.h"
+
+namespace {
 
 class Source : public qiv::NodeBase {
 public:
@@ -38,20 +40,6 @@ private:
 
 }  // namespace
 
-static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, frame); }
-static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
-
-#define MDL_CHECK_PARAMETERS
-static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, frame); }
-
-#define MDL_SET_INPUT_PORT_DATA_TYPE
-static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) { qiv::setInputPortDataType(S, port, id); }
-#define MDL_SET_OUTPUT_PORT_DATA_TYPE
-static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) { qiv::setOutputPortDataType(S, port, id); }
-#define MDL_SET_DEFAULT_PORT_DATA_TYPES
-static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, frame); }
-
-#define MDL_START
 static void mdlStart(SimStruct* S) {
     qiv::runReporting(S, [S] {
         char text[64] = "";
@@ -61,13 +49,7 @@ static void mdlStart(SimStruct* S) {
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {
-    qiv::runReporting(S, [S] {
-        qiv::NodeBase* node = qiv::nodeOf(S);
-        node->process({});
-        qiv::writeObjectSignal(S, *node);
-    });
+    qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
 }
-
-static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, frame); }
 
 #include "simulink.c"

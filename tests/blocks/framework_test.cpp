@@ -9,6 +9,7 @@
 #include "error_status.h"
 #include "object_signal.h"
 #include "sfunction_frame.h"
+#include "thrown_text.h"
 #include "wrapper_cast.h"
 #include "wrappers.h"
 
@@ -30,27 +31,14 @@ public:
 
 class SpecialDouble : public qiv::WDouble {};
 
-std::string thrownText(void (*body)()) {
-    try {
-        body();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
-}
-
 TEST(NodeBase, StartsWithOneEmptyOutputAndRejectsAWrongNumberOfInputs) {
     CountingNode node(1);
     EXPECT_EQ(node.outputs, std::vector<WrapperBase*>{nullptr});
     qiv::WDouble value;
     for (const std::vector<WrapperBase*>& inputs :
          {std::vector<WrapperBase*>{}, std::vector<WrapperBase*>{&value, &value}}) {
-        try {
-            node.process(inputs);
-            ADD_FAILURE() << "accepted " << inputs.size() << " inputs";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Wrong number of input values [class Pomtel]");
-        }
+        EXPECT_EQ(thrownText([&] { node.process(inputs); }), "Wrong number of input values [class Pomtel]")
+            << inputs.size() << " inputs";
     }
     node.process({&value});
     EXPECT_EQ(node.m_runs, 1);
@@ -95,12 +83,7 @@ TEST(ObjectSignal, RefusesAnyOtherMarker) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double marker : {nan, 0.0, 314159265354.0, std::nextafter(qiv::MagicNumber, 0.0)}) {
         const double signal[2] = {0.0, marker};
-        try {
-            qiv::decodeObjectSignal(signal);
-            ADD_FAILURE() << "accepted marker " << marker;
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Bad magic number.");
-        }
+        EXPECT_EQ(thrownText([&] { qiv::decodeObjectSignal(signal); }), "Bad magic number.") << "marker " << marker;
     }
 }
 

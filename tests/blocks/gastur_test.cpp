@@ -8,42 +8,10 @@
 
 namespace {
 
-using chaintest::expectError;
+using chaintest::GasturModel;
 using chaintest::objectSignal;
 using host::Model;
 using host::Param;
-
-// The rule source, the inference block and `inputs` input-variable blocks
-// over [0, 10] wired side by side into its second input.
-struct GasturModel {
-    explicit GasturModel(int inputs = 2, double method = 2) {
-        bekrin = m.addBlock("bekrin", chaintest::library("bekrin"), {Param::text(chaintest::example("heater.rules"))});
-        gastur = m.addBlock("gastur", chaintest::library("gastur"), {Param::real(method)});
-        m.connect(bekrin, 0, gastur, 0);
-        for (int i = 0; i < inputs; ++i) addPomtel();
-    }
-    int addPomtel() {
-        const int pomtel = m.addBlock("pomtel" + std::to_string(pomtels.size() + 1), chaintest::library("pomtel"),
-                                      {Param::real(0), Param::real(10)});
-        const int in = m.addInport("x" + std::to_string(pomtels.size() + 1), 1);
-        m.connect(in, 0, pomtel, 0);
-        m.connect(pomtel, 0, gastur, 1);
-        pomtels.push_back(pomtel);
-        return pomtel;
-    }
-    // An inport of width 2 wired into the second input, carrying `signal`.
-    void addSignal(const std::vector<double>& signal) {
-        const int in = m.addInport("signal", 2);
-        m.setInport(in, signal);
-        m.connect(in, 0, gastur, 1);
-    }
-    qiv::WInferenceSettings* settings() const { return chaintest::outputObject<qiv::WInferenceSettings>(m, gastur); }
-
-    Model m;
-    int bekrin;
-    int gastur;
-    std::vector<int> pomtels;
-};
 
 TEST(Gastur, BundlesTheRulesAndTheInputVariablesInTheirOrder) {
     GasturModel g;
@@ -121,8 +89,8 @@ TEST(Gastur, RefusesAnInputVariableSignalThatCarriesNoInputVariable) {
 TEST(Gastur, RefusesAnInputVariableWhereTheRulesBelong) {
     Model m;
     const int in = m.addInport("x", 1);
-    const int pomtel = m.addBlock("pomtel", chaintest::library("pomtel"), {Param::real(0), Param::real(1)});
-    const int gastur = m.addBlock("gastur", chaintest::library("gastur"), {Param::real(2)});
+    const int pomtel = m.addBlock("pomtel", blockLibrary("pomtel"), {Param::real(0), Param::real(1)});
+    const int gastur = m.addBlock("gastur", blockLibrary("gastur"), {Param::real(2)});
     m.connect(in, 0, pomtel, 0);
     m.connect(pomtel, 0, gastur, 0);
     m.connect(pomtel, 0, gastur, 1);
@@ -142,7 +110,7 @@ TEST(Gastur, RefusesABadMarkerOnEitherInput) {
         Model m;
         const int rules = m.addInport("rules", 2);
         m.setInport(rules, {0.0, std::numeric_limits<double>::quiet_NaN()});
-        const int gastur = m.addBlock("gastur", chaintest::library("gastur"), {Param::real(2)});
+        const int gastur = m.addBlock("gastur", blockLibrary("gastur"), {Param::real(2)});
         m.connect(rules, 0, gastur, 0);
         m.connect(rules, 0, gastur, 1);
         ASSERT_TRUE(m.start().ok());

@@ -7,10 +7,10 @@
 #include "chain_fixture.h"
 #include "lingset.h"
 #include "pomtel.h"
+#include "thrown_text.h"
 
 namespace {
 
-using chaintest::expectError;
 using host::Model;
 using host::Param;
 
@@ -19,7 +19,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 struct PomtelModel {
     PomtelModel(double low, double high) {
         in = m.addInport("x", 1);
-        pomtel = m.addBlock("pomtel", chaintest::library("pomtel"), {Param::real(low), Param::real(high)});
+        pomtel = m.addBlock("pomtel", blockLibrary("pomtel"), {Param::real(low), Param::real(high)});
         m.connect(in, 0, pomtel, 0);
     }
     host::Status step(double x) {
@@ -94,16 +94,9 @@ TEST(PomtelNode, KeepsTheLastValueWhenItRefusesOne) {
 TEST(PomtelNode, RefusesAWrongInputList) {
     qiv::Pomtel node(0, 1);
     qiv::WInputVariableVector other;
-    const auto message = [&](const std::vector<qiv::WrapperBase*>& inputs) {
-        try {
-            node.process(inputs);
-        } catch (const std::runtime_error& e) {
-            return std::string(e.what());
-        }
-        return std::string("<no error>");
-    };
-    EXPECT_EQ(message({}), "Wrong number of input values [class Pomtel]");
-    EXPECT_EQ(message({&other}), "'N3qiv7WDoubleE' value expected. Received 'N3qiv20WInputVariableVectorE'");
+    EXPECT_EQ(thrownText([&] { node.process({}); }), "Wrong number of input values [class Pomtel]");
+    EXPECT_EQ(thrownText([&] { node.process({&other}); }),
+              "'N3qiv7WDoubleE' value expected. Received 'N3qiv20WInputVariableVectorE'");
 }
 
 }  // namespace

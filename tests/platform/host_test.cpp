@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "block_library.h"
-#include "host.h"
+#include "host_testing.h"
 
 namespace {
 
@@ -17,13 +16,6 @@ const std::string probe = blockLibrary("probe");
 const std::string plainProbe = blockLibrary("probe_plain");
 
 Param config(const std::string& text) { return Param::text(text); }
-
-void expectError(const Status& s, const std::string& block, const std::string& callback, const std::string& text) {
-    ASSERT_FALSE(s.ok()) << "expected " << callback << ": " << text;
-    EXPECT_EQ(s.error().block, block);
-    EXPECT_EQ(s.error().callback, callback);
-    EXPECT_EQ(s.error().text, text);
-}
 
 TEST(HostLoad, RefusesLibrariesItCannotRun) {
     struct Case {

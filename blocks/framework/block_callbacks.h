@@ -1,9 +1,8 @@
-// The S-function callbacks that the input-variable, inference, output-variable
-// and defuzzification blocks share: all of them delegate to the block frame.
-// A block source defines `static const qiv::BlockFrame kFrame` (and
-// QIV_DIMENSION_CALLBACKS when its ports are sized by dimension information)
-// before it includes this header, then defines mdlStart, mdlOutputs and
-// mdlTerminate itself.
+// The S-function callbacks every block shares: all of them delegate to the
+// block frame. A block source defines `static const qiv::BlockFrame kFrame`,
+// and QIV_FRAME_CALLBACK and QIV_DIMENSION_CALLBACKS for the optional port
+// callbacks it registers, before it includes this header; it then defines
+// mdlStart and mdlOutputs itself.
 #ifndef QIV_BLOCK_CALLBACKS_H
 #define QIV_BLOCK_CALLBACKS_H
 
@@ -37,10 +36,12 @@ static void mdlSetDefaultPortDataTypes(SimStruct* S) {
     qiv::setDefaultPortDataTypes(S, kFrame);
 }
 
+#ifdef QIV_FRAME_CALLBACK
 #define MDL_SET_INPUT_PORT_FRAME_DATA
 static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frame) {
     qiv::setInputPortFrameData(S, port, frame);
 }
+#endif
 
 #ifdef QIV_DIMENSION_CALLBACKS
 #define MDL_SET_INPUT_PORT_DIMENSION_INFO
