@@ -1,5 +1,7 @@
 #include "dulmat.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,12 @@ namespace {
 
 bool symmetric(const CInterval& context) {
     return context.low == -context.high;
+}
+
+// Sample positions over a universe stay finite only while its width times
+// the variable's grid does.
+bool finiteOnGrid(const CInterval& universe, const CVariable& variable) {
+    return std::isfinite((universe.high - universe.low) * std::max(variable.m_discretization - 1, 1));
 }
 
 bool sameBounds(const CInterval& a, const CInterval& b) {
@@ -65,6 +73,8 @@ std::vector<double> fitInputs(CRuleBase& rb, const WInputVariableVector& inputs)
             throw std::runtime_error("Symmetricity of input variable " + which + " does not match.");
         if (universe.low == universe.high)
             throw std::runtime_error("The universe of input variable " + which + " has zero width.");
+        if (!finiteOnGrid(universe, *antecedent(rb, i)))
+            throw std::runtime_error("The universe of input variable " + which + " is too wide for its grid.");
         const int other = conflictingAntecedent(rb, inputs, antecedent(rb, i)->m_settings, universe, i);
         if (other >= 0)
             throw std::runtime_error("Input variables " + std::to_string(other + 1) + " and " + which +
@@ -81,6 +91,8 @@ void fitOutput(CRuleBase& rb, const WInputVariableVector& inputs, const CInterva
     CInterval& context = contextOf(succedent);
     if (!(universe.low < universe.high))
         throw std::runtime_error("The lower bound of the output universe is not below its upper bound.");
+    if (!finiteOnGrid(universe, succedent))
+        throw std::runtime_error("The output universe is too wide for its grid.");
     if (symmetric(context) != symmetric(universe))
         throw std::runtime_error("Symmetricity of outpuput variable does not match.");
     const int other = conflictingAntecedent(rb, inputs, succedent.m_settings, universe,

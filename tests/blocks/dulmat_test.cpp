@@ -2,6 +2,8 @@
 // universes, the inferred set it keeps, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "chain_fixture.h"
 #include "esyntax.h"
 #include "fuzzyset.h"
@@ -84,6 +86,11 @@ TEST(Dulmat, RefusesUniversesThatDoNotFitTheRuleBase) {
          "The lower bound of the output universe is not below its upper bound."},
         {with(heater(), {{0, 10}, {0, 10}}, {5, 5}),
          "The lower bound of the output universe is not below its upper bound."},
+        {with(balance(), {{-INFINITY, INFINITY}, {-1, 1}}, {-10, 10}),
+         "The universe of input variable 1 is too wide for its grid."},
+        {with(heater(), {{0, 1e307}, {0, 1e307}}, {0, 100}),
+         "The universe of input variable 1 is too wide for its grid."},
+        {with(heater(), {{0, 10}, {0, 10}}, {0, INFINITY}), "The output universe is too wide for its grid."},
         // The heater's second input shares the first one's settings.
         {with(heater(), {{0, 10}, {0, 20}}, {0, 100}),
          "Input variables 1 and 2 share one context in the rule base, but their universes differ."},
