@@ -56,7 +56,7 @@ static void mdlOutputs(SimStruct* S, int_T) {
         node->process({qiv::readObjectSignal(S, 0)});
         if (!qiv::isWrapper<qiv::WDouble>(node->outputs[0]))
             throw std::runtime_error("defuzzyfication: WDouble value expected");
-        *ssGetOutputPortRealSignal(S, 0) = static_cast<qiv::WDouble*>(node->outputs[0])->m_value;
+        *static_cast<real_T*>(ssGetOutputPortSignal(S, 0)) = static_cast<qiv::WDouble*>(node->outputs[0])->m_value;
     });
 }
 

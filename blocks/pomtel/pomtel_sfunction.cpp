@@ -26,7 +26,7 @@ static void mdlStart(SimStruct* S) {
 static void mdlOutputs(SimStruct* S, int_T) {
     qiv::runReporting(S, [S] {
         qiv::WDouble* input = static_cast<qiv::WDouble*>(ssGetPWork(S)[1]);
-        input->m_value = *ssGetInputPortRealSignal(S, 0);
+        input->m_value = *static_cast<const real_T*>(ssGetInputPortSignal(S, 0));
         qiv::evaluateNode(S, {input});
     });
 }
