@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "vokt_assert.h"
@@ -72,6 +73,49 @@ double samplePoint(double low, double high, int32_t i, int32_t n)
 double samplePosition(double x, double low, double high, int32_t n)
 {
   return high > low ? ((x - low) * (n - 1)) / (high - low) : 0.0;
+}
+
+// Samples set on a grid of membNum[k] points per dimension k; degreeAt(point)
+// gives the degree at a point of one coordinate per dimension.
+template <class DegreeAt>
+CFuzzyDiscreteSet* sampleGrid(const CFuzzySet& set, const int32_t* membNum, DegreeAt degreeAt)
+{
+  const CUniverse& universe = *set.m_universe;
+  const int32_t dim = universe.m_dim;
+  for (int32_t i = 0; i < dim; ++i)
+    VOKT_ASSERT(membNum[i] > 1);
+  std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
+  double* degrees = new double[result->m_totalMembNum];
+  result->m_membDeg = degrees;
+  if (dim == 1) {
+    const double low = universe.m_bounds->low;
+    const double high = universe.m_bounds->high;
+    const int32_t n = membNum[0];
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = samplePoint(low, high, i, n);
+      degrees[i] = degreeAt(&x);
+    }
+    return result.release();
+  }
+  std::vector<int32_t> index(dim, 0);
+  std::vector<double> point(dim);
+  int32_t k = 0;
+  do {
+    for (int32_t d = 0; d < dim; ++d)
+      point[d] = samplePoint(universe.bound(d).low, universe.bound(d).high, index[d], membNum[d]);
+    degrees[k++] = degreeAt(point.data());
+  } while (result->nextIndex(index.data()));
+  return result.release();
+}
+
+// Samples a parametric shape with its own membership bound statically; a
+// class derived from the shape samples through its virtual membership.
+template <class Shape>
+CFuzzyDiscreteSet* discretizeShape(const Shape& set, const int32_t* membNum)
+{
+  if (typeid(set) != typeid(Shape))
+    return set.CFuzzySet::discretize(membNum);
+  return sampleGrid(set, membNum, [&set](const double* point) { return set.Shape::membership(point); });
 }
 
 // Bound check of a sample index; unsigned, so that a negative index fails it too.
@@ -245,20 +289,7 @@ double CFuzzySet::getUnivHigh() const
 
 CFuzzyDiscreteSet* CFuzzySet::discretize(const int32_t* membNum) const
 {
-  const int32_t dim = m_universe->m_dim;
-  for (int32_t i = 0; i < dim; ++i)
-    VOKT_ASSERT(membNum[i] > 1);
-  std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, *m_universe));
-  result->m_membDeg = new double[result->m_totalMembNum];
-  std::vector<int32_t> index(dim, 0);
-  std::vector<double> point(dim);
-  int32_t k = 0;
-  do {
-    for (int32_t d = 0; d < dim; ++d)
-      point[d] = samplePoint(m_universe->bound(d).low, m_universe->bound(d).high, index[d], membNum[d]);
-    result->m_membDeg[k++] = membership(point.data());
-  } while (result->nextIndex(index.data()));
-  return result.release();
+  return sampleGrid(*this, membNum, [this](const double* point) { return membership(point); });
 }
 
 CFuzzyACutSet* CFuzzySet::toACutSet(int32_t, const double*) const
@@ -340,6 +371,11 @@ double CFuzzyTriangSet::membership(const double* member) const
   return (rightSupp - x) / (rightSupp - kernel);
 }
 
+CFuzzyDiscreteSet* CFuzzyTriangSet::discretize(const int32_t* membNum) const
+{
+  return discretizeShape(*this, membNum);
+}
+
 double CFuzzyTriangSet::setUnivLow(double x)
 {
   return moveBoundWithParams(*this, x, true);
@@ -409,6 +445,11 @@ double CFuzzyTrapezoidSet::membership(const double* member) const
   if (x <= rightKernel)
     return 1.0;
   return (rightSupp - x) / (rightSupp - rightKernel);
+}
+
+CFuzzyDiscreteSet* CFuzzyTrapezoidSet::discretize(const int32_t* membNum) const
+{
+  return discretizeShape(*this, membNum);
 }
 
 double CFuzzyTrapezoidSet::setUnivLow(double x)
@@ -502,6 +543,11 @@ double CFuzzyQuadraticSet::membership(const double* member) const
   return 0.5 * t * t;
 }
 
+CFuzzyDiscreteSet* CFuzzyQuadraticSet::discretize(const int32_t* membNum) const
+{
+  return discretizeShape(*this, membNum);
+}
+
 double CFuzzyQuadraticSet::setUnivLow(double x)
 {
   return moveBoundWithParams(*this, x, true);
@@ -575,6 +621,11 @@ double CFuzzyGaussianSet::membership(const double* member) const
   if (x <= rightKernel)
     return 1.0;
   return std::exp(-(x - rightKernel) * (x - rightKernel) / rightWidth);
+}
+
+CFuzzyDiscreteSet* CFuzzyGaussianSet::discretize(const int32_t* membNum) const
+{
+  return discretizeShape(*this, membNum);
 }
 
 double CFuzzyGaussianSet::setUnivLow(double x)

@@ -85,6 +85,7 @@ public:
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -106,6 +107,7 @@ public:
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -130,6 +132,7 @@ public:
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -152,6 +155,7 @@ public:
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
