@@ -108,14 +108,90 @@ CFuzzyDiscreteSet* sampleGrid(const CFuzzySet& set, const int32_t* membNum, Degr
   return result.release();
 }
 
-// Samples a parametric shape with its own membership bound statically; a
-// class derived from the shape samples through its virtual membership.
-template <class Shape>
+// Degrees of the shapes at a point of the universe.
+
+double triangDegree(const CFuzzyTriangSet& set, double x)
+{
+  const double leftSupp = set.leftSupp, kernel = set.kernel, rightSupp = set.rightSupp;
+  if (x < kernel) {
+    if (x < leftSupp)
+      return 0.0;
+    if (kernel == leftSupp)
+      return 1.0;
+    return (x - leftSupp) / (kernel - leftSupp);
+  }
+  if (x > rightSupp)
+    return 0.0;
+  if (kernel == rightSupp)
+    return 1.0;
+  return (rightSupp - x) / (rightSupp - kernel);
+}
+
+double trapezoidDegree(const CFuzzyTrapezoidSet& set, double x)
+{
+  const double leftSupp = set.leftSupp, leftKernel = set.leftKernel;
+  const double rightKernel = set.rightKernel, rightSupp = set.rightSupp;
+  if (x < leftKernel)
+    return x <= leftSupp ? 0.0 : (x - leftSupp) / (leftKernel - leftSupp);
+  if (x > rightSupp)
+    return 0.0;
+  if (x <= rightKernel)
+    return 1.0;
+  return (rightSupp - x) / (rightSupp - rightKernel);
+}
+
+double quadraticDegree(const CFuzzyQuadraticSet& set, double x)
+{
+  const double leftSupp = set.leftSupp, leftEquilib = set.leftEquilib, leftKernel = set.leftKernel;
+  const double rightKernel = set.rightKernel, rightEquilib = set.rightEquilib, rightSupp = set.rightSupp;
+  if (x < leftKernel) {
+    if (x < leftSupp)
+      return 0.0;
+    if (x < leftEquilib) {
+      double t = (x - leftSupp) / (leftEquilib - leftSupp);
+      return 0.5 * t * t;
+    }
+    double t = (x - leftKernel) / (leftKernel - leftEquilib);
+    return 1.0 - 0.5 * t * t;
+  }
+  if (x > rightSupp)
+    return 0.0;
+  if (x <= rightKernel)
+    return 1.0;
+  if (x < rightEquilib) {
+    double t = (x - rightKernel) / (rightEquilib - rightKernel);
+    return 1.0 - 0.5 * t * t;
+  }
+  if (rightEquilib == rightSupp)
+    return 0.5;
+  double t = (x - rightSupp) / (rightSupp - rightEquilib);
+  return 0.5 * t * t;
+}
+
+double gaussianDegree(const CFuzzyGaussianSet& set, double x)
+{
+  const double leftWidth = set.leftWidth, leftKernel = set.leftKernel;
+  const double rightKernel = set.rightKernel, rightWidth = set.rightWidth;
+  if (x < leftKernel)
+    return std::exp(-(leftKernel - x) * (leftKernel - x) / leftWidth);
+  if (x <= rightKernel)
+    return 1.0;
+  return std::exp(-(x - rightKernel) * (x - rightKernel) / rightWidth);
+}
+
+// Samples a shape with its degree function bound statically. A class
+// derived from the shape answers through its own membership, and so does a
+// universe on whose grid a point could fall outside it (reversed, infinite
+// or too wide bounds), where membership stops at its check.
+template <class Shape, double (*degree)(const Shape&, double)>
 CFuzzyDiscreteSet* discretizeShape(const Shape& set, const int32_t* membNum)
 {
-  if (typeid(set) != typeid(Shape))
+  const CUniverse& universe = *set.m_universe;
+  if (typeid(set) != typeid(Shape) || universe.m_dim != 1 ||
+      !(universe.m_bounds->low <= universe.m_bounds->high &&
+        std::isfinite(universe.m_bounds->high - universe.m_bounds->low)))
     return set.CFuzzySet::discretize(membNum);
-  return sampleGrid(set, membNum, [&set](const double* point) { return set.Shape::membership(point); });
+  return sampleGrid(set, membNum, [&set](const double* point) { return degree(set, *point); });
 }
 
 // Bound check of a sample index; unsigned, so that a negative index fails it too.
@@ -356,24 +432,12 @@ const char* CFuzzyTriangSet::typeName() const
 double CFuzzyTriangSet::membership(const double* member) const
 {
   checkInUniverse(member);
-  const double x = *member;
-  if (x < kernel) {
-    if (x < leftSupp)
-      return 0.0;
-    if (kernel == leftSupp)
-      return 1.0;
-    return (x - leftSupp) / (kernel - leftSupp);
-  }
-  if (x > rightSupp)
-    return 0.0;
-  if (kernel == rightSupp)
-    return 1.0;
-  return (rightSupp - x) / (rightSupp - kernel);
+  return triangDegree(*this, *member);
 }
 
 CFuzzyDiscreteSet* CFuzzyTriangSet::discretize(const int32_t* membNum) const
 {
-  return discretizeShape(*this, membNum);
+  return discretizeShape<CFuzzyTriangSet, triangDegree>(*this, membNum);
 }
 
 double CFuzzyTriangSet::setUnivLow(double x)
@@ -437,19 +501,12 @@ const char* CFuzzyTrapezoidSet::typeName() const
 double CFuzzyTrapezoidSet::membership(const double* member) const
 {
   checkInUniverse(member);
-  const double x = *member;
-  if (x < leftKernel)
-    return x <= leftSupp ? 0.0 : (x - leftSupp) / (leftKernel - leftSupp);
-  if (x > rightSupp)
-    return 0.0;
-  if (x <= rightKernel)
-    return 1.0;
-  return (rightSupp - x) / (rightSupp - rightKernel);
+  return trapezoidDegree(*this, *member);
 }
 
 CFuzzyDiscreteSet* CFuzzyTrapezoidSet::discretize(const int32_t* membNum) const
 {
-  return discretizeShape(*this, membNum);
+  return discretizeShape<CFuzzyTrapezoidSet, trapezoidDegree>(*this, membNum);
 }
 
 double CFuzzyTrapezoidSet::setUnivLow(double x)
@@ -518,34 +575,12 @@ const char* CFuzzyQuadraticSet::typeName() const
 double CFuzzyQuadraticSet::membership(const double* member) const
 {
   checkInUniverse(member);
-  const double x = *member;
-  if (x < leftKernel) {
-    if (x < leftSupp)
-      return 0.0;
-    if (x < leftEquilib) {
-      double t = (x - leftSupp) / (leftEquilib - leftSupp);
-      return 0.5 * t * t;
-    }
-    double t = (x - leftKernel) / (leftKernel - leftEquilib);
-    return 1.0 - 0.5 * t * t;
-  }
-  if (x > rightSupp)
-    return 0.0;
-  if (x <= rightKernel)
-    return 1.0;
-  if (x < rightEquilib) {
-    double t = (x - rightKernel) / (rightEquilib - rightKernel);
-    return 1.0 - 0.5 * t * t;
-  }
-  if (rightEquilib == rightSupp)
-    return 0.5;
-  double t = (x - rightSupp) / (rightSupp - rightEquilib);
-  return 0.5 * t * t;
+  return quadraticDegree(*this, *member);
 }
 
 CFuzzyDiscreteSet* CFuzzyQuadraticSet::discretize(const int32_t* membNum) const
 {
-  return discretizeShape(*this, membNum);
+  return discretizeShape<CFuzzyQuadraticSet, quadraticDegree>(*this, membNum);
 }
 
 double CFuzzyQuadraticSet::setUnivLow(double x)
@@ -615,17 +650,12 @@ const char* CFuzzyGaussianSet::typeName() const
 double CFuzzyGaussianSet::membership(const double* member) const
 {
   checkInUniverse(member);
-  const double x = *member;
-  if (x < leftKernel)
-    return std::exp(-(leftKernel - x) * (leftKernel - x) / leftWidth);
-  if (x <= rightKernel)
-    return 1.0;
-  return std::exp(-(x - rightKernel) * (x - rightKernel) / rightWidth);
+  return gaussianDegree(*this, *member);
 }
 
 CFuzzyDiscreteSet* CFuzzyGaussianSet::discretize(const int32_t* membNum) const
 {
-  return discretizeShape(*this, membNum);
+  return discretizeShape<CFuzzyGaussianSet, gaussianDegree>(*this, membNum);
 }
 
 double CFuzzyGaussianSet::setUnivLow(double x)
