@@ -984,6 +984,10 @@ void CCompressedFuzzyDiscreteSet::compressFrom(const CFuzzyDiscreteSet& f)
   if (m_last < 0)
     return;
   m_membDeg = new double[m_last - m_first + 1];
+  if (storesAllSamples(&f)) {
+    std::copy(f.m_membDeg + m_first, f.m_membDeg + m_last + 1, m_membDeg);
+    return;
+  }
   for (int32_t i = m_first; i <= m_last; ++i)
     m_membDeg[i - m_first] = f.membDegAt(&i);
 }
