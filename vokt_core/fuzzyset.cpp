@@ -110,7 +110,7 @@ CFuzzyDiscreteSet* sampleGrid(const CFuzzySet& set, const int32_t* membNum, Degr
 
 // Degrees of the shapes at a point of the universe.
 
-double triangDegree(const CFuzzyTriangSet& set, double x)
+inline double triangDegree(const CFuzzyTriangSet& set, double x)
 {
   const double leftSupp = set.leftSupp, kernel = set.kernel, rightSupp = set.rightSupp;
   if (x < kernel) {
@@ -127,7 +127,7 @@ double triangDegree(const CFuzzyTriangSet& set, double x)
   return (rightSupp - x) / (rightSupp - kernel);
 }
 
-double trapezoidDegree(const CFuzzyTrapezoidSet& set, double x)
+inline double trapezoidDegree(const CFuzzyTrapezoidSet& set, double x)
 {
   const double leftSupp = set.leftSupp, leftKernel = set.leftKernel;
   const double rightKernel = set.rightKernel, rightSupp = set.rightSupp;
@@ -140,7 +140,7 @@ double trapezoidDegree(const CFuzzyTrapezoidSet& set, double x)
   return (rightSupp - x) / (rightSupp - rightKernel);
 }
 
-double quadraticDegree(const CFuzzyQuadraticSet& set, double x)
+inline double quadraticDegree(const CFuzzyQuadraticSet& set, double x)
 {
   const double leftSupp = set.leftSupp, leftEquilib = set.leftEquilib, leftKernel = set.leftKernel;
   const double rightKernel = set.rightKernel, rightEquilib = set.rightEquilib, rightSupp = set.rightSupp;
@@ -168,7 +168,7 @@ double quadraticDegree(const CFuzzyQuadraticSet& set, double x)
   return 0.5 * t * t;
 }
 
-double gaussianDegree(const CFuzzyGaussianSet& set, double x)
+inline double gaussianDegree(const CFuzzyGaussianSet& set, double x)
 {
   const double leftWidth = set.leftWidth, leftKernel = set.leftKernel;
   const double rightKernel = set.rightKernel, rightWidth = set.rightWidth;
