@@ -37,6 +37,7 @@ bool isBlankByte(char c) {
 // Matches `name` at the cursor as a whole word (followed by a blank or the
 // end); on a match the cursor moves past the name and one following blank.
 bool matchWord(char*& cursor, const char* name) {
+  if (*cursor != *name) return false;
   const size_t length = std::strlen(name);
   if (length == 0 || std::strncmp(cursor, name, length) != 0) return false;
   const char after = cursor[length];
