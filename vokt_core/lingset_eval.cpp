@@ -1,6 +1,7 @@
 // Term texts of the settings: the word matchers, the left-to-right term
 // evaluator, the decompositions into CLingTerm and the recursive-descent
 // reader that rewrites a term text into canonical words.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -249,10 +250,10 @@ private:
   // rule file are not checked), and "about" on a context of zero width with
   // undefined ones; the operators cannot take such degrees.
   void checkDegrees(const CFuzzyDiscreteSet& set) const {
-    for (int32_t i = 0; i < set.m_totalMembNum; ++i) {
-      const double degree = set.m_membDeg[i];
-      if (!(degree >= 0 && degree <= 1)) m_reader.fail("membership degree outside [0, 1]");
-    }
+    const double* degrees = set.m_membDeg;
+    const double* end = degrees + set.m_totalMembNum;
+    if (std::find_if(degrees, end, [](double degree) { return !(degree >= 0 && degree <= 1); }) != end)
+      m_reader.fail("membership degree outside [0, 1]");
   }
 
   // The level's slot combined with the scratch slot by connective k.
