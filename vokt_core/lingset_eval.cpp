@@ -185,9 +185,7 @@ public:
 
     std::unique_ptr<CFuzzyDiscreteSet> result(take(1));
     if (m_settings.m_symmetric == 1 && last.oper == 0) keepNegatedHalf(*result, last.sign);
-    CUniverse* context = new CUniverse(m_settings.low(), m_settings.high(), 1);
-    delete result->m_universe;
-    result->m_universe = context;
+    setContext(*result);
     result->clearTemporary();
     return result.release();
   }
@@ -197,6 +195,18 @@ private:
     CFuzzyDiscreteSet* set = m_slot[slot];
     m_slot[slot] = nullptr;
     return set;
+  }
+
+  // The result lies on the context [low, high].
+  void setContext(CFuzzyDiscreteSet& set) const {
+    const CInterval context{m_settings.low(), m_settings.high()};
+    if (set.m_universe->m_dim == 1) {
+      set.m_universe->m_bounds[0] = context;
+      return;
+    }
+    CUniverse* universe = new CUniverse(context.low, context.high, 1);
+    delete set.m_universe;
+    set.m_universe = universe;
   }
 
   // An operand goes to its level's slot, or to the scratch slot when the
