@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 #include "vokt_assert.h"
@@ -73,39 +72,6 @@ double samplePoint(double low, double high, int32_t i, int32_t n)
 double samplePosition(double x, double low, double high, int32_t n)
 {
   return high > low ? ((x - low) * (n - 1)) / (high - low) : 0.0;
-}
-
-// Samples set on a grid of membNum[k] points per dimension k; degreeAt(point)
-// gives the degree at a point of one coordinate per dimension.
-template <class DegreeAt>
-CFuzzyDiscreteSet* sampleGrid(const CFuzzySet& set, const int32_t* membNum, DegreeAt degreeAt)
-{
-  const CUniverse& universe = *set.m_universe;
-  const int32_t dim = universe.m_dim;
-  for (int32_t i = 0; i < dim; ++i)
-    VOKT_ASSERT(membNum[i] > 1);
-  std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
-  double* degrees = new double[result->m_totalMembNum];
-  result->m_membDeg = degrees;
-  if (dim == 1) {
-    const double low = universe.m_bounds->low;
-    const double high = universe.m_bounds->high;
-    const int32_t n = membNum[0];
-    for (int32_t i = 0; i < n; ++i) {
-      const double x = samplePoint(low, high, i, n);
-      degrees[i] = degreeAt(&x);
-    }
-    return result.release();
-  }
-  std::vector<int32_t> index(dim, 0);
-  std::vector<double> point(dim);
-  int32_t k = 0;
-  do {
-    for (int32_t d = 0; d < dim; ++d)
-      point[d] = samplePoint(universe.bound(d).low, universe.bound(d).high, index[d], membNum[d]);
-    degrees[k++] = degreeAt(point.data());
-  } while (result->nextIndex(index.data()));
-  return result.release();
 }
 
 // Degrees of the shapes at a point of the universe.
@@ -177,21 +143,6 @@ inline double gaussianDegree(const CFuzzyGaussianSet& set, double x)
   if (x <= rightKernel)
     return 1.0;
   return std::exp(-(x - rightKernel) * (x - rightKernel) / rightWidth);
-}
-
-// Samples a shape with its degree function bound statically. A class
-// derived from the shape answers through its own membership, and so does a
-// universe on whose grid a point could fall outside it (reversed, infinite
-// or too wide bounds), where membership stops at its check.
-template <class Shape, double (*degree)(const Shape&, double)>
-CFuzzyDiscreteSet* discretizeShape(const Shape& set, const int32_t* membNum)
-{
-  const CUniverse& universe = *set.m_universe;
-  if (typeid(set) != typeid(Shape) || universe.m_dim != 1 ||
-      !(universe.m_bounds->low <= universe.m_bounds->high &&
-        std::isfinite(universe.m_bounds->high - universe.m_bounds->low)))
-    return set.CFuzzySet::discretize(membNum);
-  return sampleGrid(set, membNum, [&set](const double* point) { return degree(set, *point); });
 }
 
 // Bound check of a sample index; unsigned, so that a negative index fails it too.
@@ -365,7 +316,33 @@ double CFuzzySet::getUnivHigh() const
 
 CFuzzyDiscreteSet* CFuzzySet::discretize(const int32_t* membNum) const
 {
-  return sampleGrid(*this, membNum, [this](const double* point) { return membership(point); });
+  const CUniverse& universe = *m_universe;
+  const int32_t dim = universe.m_dim;
+  for (int32_t i = 0; i < dim; ++i)
+    VOKT_ASSERT(membNum[i] > 1);
+  std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
+  double* degrees = new double[result->m_totalMembNum];
+  result->m_membDeg = degrees;
+  if (dim == 1) {
+    // One dimension: step along the grid directly.
+    const double low = universe.m_bounds->low;
+    const double high = universe.m_bounds->high;
+    const int32_t n = membNum[0];
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = samplePoint(low, high, i, n);
+      degrees[i] = membership(&x);
+    }
+    return result.release();
+  }
+  std::vector<int32_t> index(dim, 0);
+  std::vector<double> point(dim);
+  int32_t k = 0;
+  do {
+    for (int32_t d = 0; d < dim; ++d)
+      point[d] = samplePoint(universe.bound(d).low, universe.bound(d).high, index[d], membNum[d]);
+    degrees[k++] = membership(point.data());
+  } while (result->nextIndex(index.data()));
+  return result.release();
 }
 
 CFuzzyACutSet* CFuzzySet::toACutSet(int32_t, const double*) const
@@ -435,11 +412,6 @@ double CFuzzyTriangSet::membership(const double* member) const
   return triangDegree(*this, *member);
 }
 
-CFuzzyDiscreteSet* CFuzzyTriangSet::discretize(const int32_t* membNum) const
-{
-  return discretizeShape<CFuzzyTriangSet, triangDegree>(*this, membNum);
-}
-
 double CFuzzyTriangSet::setUnivLow(double x)
 {
   return moveBoundWithParams(*this, x, true);
@@ -502,11 +474,6 @@ double CFuzzyTrapezoidSet::membership(const double* member) const
 {
   checkInUniverse(member);
   return trapezoidDegree(*this, *member);
-}
-
-CFuzzyDiscreteSet* CFuzzyTrapezoidSet::discretize(const int32_t* membNum) const
-{
-  return discretizeShape<CFuzzyTrapezoidSet, trapezoidDegree>(*this, membNum);
 }
 
 double CFuzzyTrapezoidSet::setUnivLow(double x)
@@ -578,11 +545,6 @@ double CFuzzyQuadraticSet::membership(const double* member) const
   return quadraticDegree(*this, *member);
 }
 
-CFuzzyDiscreteSet* CFuzzyQuadraticSet::discretize(const int32_t* membNum) const
-{
-  return discretizeShape<CFuzzyQuadraticSet, quadraticDegree>(*this, membNum);
-}
-
 double CFuzzyQuadraticSet::setUnivLow(double x)
 {
   return moveBoundWithParams(*this, x, true);
@@ -651,11 +613,6 @@ double CFuzzyGaussianSet::membership(const double* member) const
 {
   checkInUniverse(member);
   return gaussianDegree(*this, *member);
-}
-
-CFuzzyDiscreteSet* CFuzzyGaussianSet::discretize(const int32_t* membNum) const
-{
-  return discretizeShape<CFuzzyGaussianSet, gaussianDegree>(*this, membNum);
 }
 
 double CFuzzyGaussianSet::setUnivLow(double x)

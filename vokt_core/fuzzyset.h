@@ -85,7 +85,6 @@ public:
 
   const char* typeName() const override;
   double membership(const double* member) const override;
-  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -107,7 +106,6 @@ public:
 
   const char* typeName() const override;
   double membership(const double* member) const override;
-  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -132,7 +130,6 @@ public:
 
   const char* typeName() const override;
   double membership(const double* member) const override;
-  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -155,7 +152,6 @@ public:
 
   const char* typeName() const override;
   double membership(const double* member) const override;
-  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
