@@ -74,6 +74,77 @@ double samplePosition(double x, double low, double high, int32_t n)
   return high > low ? ((x - low) * (n - 1)) / (high - low) : 0.0;
 }
 
+// Degrees of the shapes at a point of the universe.
+
+inline double triangDegree(const CFuzzyTriangSet& set, double x)
+{
+  const double leftSupp = set.leftSupp, kernel = set.kernel, rightSupp = set.rightSupp;
+  if (x < kernel) {
+    if (x < leftSupp)
+      return 0.0;
+    if (kernel == leftSupp)
+      return 1.0;
+    return (x - leftSupp) / (kernel - leftSupp);
+  }
+  if (x > rightSupp)
+    return 0.0;
+  if (kernel == rightSupp)
+    return 1.0;
+  return (rightSupp - x) / (rightSupp - kernel);
+}
+
+inline double trapezoidDegree(const CFuzzyTrapezoidSet& set, double x)
+{
+  const double leftSupp = set.leftSupp, leftKernel = set.leftKernel;
+  const double rightKernel = set.rightKernel, rightSupp = set.rightSupp;
+  if (x < leftKernel)
+    return x <= leftSupp ? 0.0 : (x - leftSupp) / (leftKernel - leftSupp);
+  if (x > rightSupp)
+    return 0.0;
+  if (x <= rightKernel)
+    return 1.0;
+  return (rightSupp - x) / (rightSupp - rightKernel);
+}
+
+inline double quadraticDegree(const CFuzzyQuadraticSet& set, double x)
+{
+  const double leftSupp = set.leftSupp, leftEquilib = set.leftEquilib, leftKernel = set.leftKernel;
+  const double rightKernel = set.rightKernel, rightEquilib = set.rightEquilib, rightSupp = set.rightSupp;
+  if (x < leftKernel) {
+    if (x < leftSupp)
+      return 0.0;
+    if (x < leftEquilib) {
+      double t = (x - leftSupp) / (leftEquilib - leftSupp);
+      return 0.5 * t * t;
+    }
+    double t = (x - leftKernel) / (leftKernel - leftEquilib);
+    return 1.0 - 0.5 * t * t;
+  }
+  if (x > rightSupp)
+    return 0.0;
+  if (x <= rightKernel)
+    return 1.0;
+  if (x < rightEquilib) {
+    double t = (x - rightKernel) / (rightEquilib - rightKernel);
+    return 1.0 - 0.5 * t * t;
+  }
+  if (rightEquilib == rightSupp)
+    return 0.5;
+  double t = (x - rightSupp) / (rightSupp - rightEquilib);
+  return 0.5 * t * t;
+}
+
+inline double gaussianDegree(const CFuzzyGaussianSet& set, double x)
+{
+  const double leftWidth = set.leftWidth, leftKernel = set.leftKernel;
+  const double rightKernel = set.rightKernel, rightWidth = set.rightWidth;
+  if (x < leftKernel)
+    return std::exp(-(leftKernel - x) * (leftKernel - x) / leftWidth);
+  if (x <= rightKernel)
+    return 1.0;
+  return std::exp(-(x - rightKernel) * (x - rightKernel) / rightWidth);
+}
+
 // Bound check of a sample index; unsigned, so that a negative index fails it too.
 void checkSampleIndex(const uint32_t* index, const uint32_t* m_membNum, int32_t i)
 {
@@ -245,18 +316,31 @@ double CFuzzySet::getUnivHigh() const
 
 CFuzzyDiscreteSet* CFuzzySet::discretize(const int32_t* membNum) const
 {
-  const int32_t dim = m_universe->m_dim;
+  const CUniverse& universe = *m_universe;
+  const int32_t dim = universe.m_dim;
   for (int32_t i = 0; i < dim; ++i)
     VOKT_ASSERT(membNum[i] > 1);
-  std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, *m_universe));
-  result->m_membDeg = new double[result->m_totalMembNum];
+  std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
+  double* degrees = new double[result->m_totalMembNum];
+  result->m_membDeg = degrees;
+  if (dim == 1) {
+    // One dimension: step along the grid directly.
+    const double low = universe.m_bounds->low;
+    const double high = universe.m_bounds->high;
+    const int32_t n = membNum[0];
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = samplePoint(low, high, i, n);
+      degrees[i] = membership(&x);
+    }
+    return result.release();
+  }
   std::vector<int32_t> index(dim, 0);
   std::vector<double> point(dim);
   int32_t k = 0;
   do {
     for (int32_t d = 0; d < dim; ++d)
-      point[d] = samplePoint(m_universe->bound(d).low, m_universe->bound(d).high, index[d], membNum[d]);
-    result->m_membDeg[k++] = membership(point.data());
+      point[d] = samplePoint(universe.bound(d).low, universe.bound(d).high, index[d], membNum[d]);
+    degrees[k++] = membership(point.data());
   } while (result->nextIndex(index.data()));
   return result.release();
 }
@@ -325,19 +409,7 @@ const char* CFuzzyTriangSet::typeName() const
 double CFuzzyTriangSet::membership(const double* member) const
 {
   checkInUniverse(member);
-  const double x = *member;
-  if (x < kernel) {
-    if (x < leftSupp)
-      return 0.0;
-    if (kernel == leftSupp)
-      return 1.0;
-    return (x - leftSupp) / (kernel - leftSupp);
-  }
-  if (x > rightSupp)
-    return 0.0;
-  if (kernel == rightSupp)
-    return 1.0;
-  return (rightSupp - x) / (rightSupp - kernel);
+  return triangDegree(*this, *member);
 }
 
 double CFuzzyTriangSet::setUnivLow(double x)
@@ -401,14 +473,7 @@ const char* CFuzzyTrapezoidSet::typeName() const
 double CFuzzyTrapezoidSet::membership(const double* member) const
 {
   checkInUniverse(member);
-  const double x = *member;
-  if (x < leftKernel)
-    return x <= leftSupp ? 0.0 : (x - leftSupp) / (leftKernel - leftSupp);
-  if (x > rightSupp)
-    return 0.0;
-  if (x <= rightKernel)
-    return 1.0;
-  return (rightSupp - x) / (rightSupp - rightKernel);
+  return trapezoidDegree(*this, *member);
 }
 
 double CFuzzyTrapezoidSet::setUnivLow(double x)
@@ -477,29 +542,7 @@ const char* CFuzzyQuadraticSet::typeName() const
 double CFuzzyQuadraticSet::membership(const double* member) const
 {
   checkInUniverse(member);
-  const double x = *member;
-  if (x < leftKernel) {
-    if (x < leftSupp)
-      return 0.0;
-    if (x < leftEquilib) {
-      double t = (x - leftSupp) / (leftEquilib - leftSupp);
-      return 0.5 * t * t;
-    }
-    double t = (x - leftKernel) / (leftKernel - leftEquilib);
-    return 1.0 - 0.5 * t * t;
-  }
-  if (x > rightSupp)
-    return 0.0;
-  if (x <= rightKernel)
-    return 1.0;
-  if (x < rightEquilib) {
-    double t = (x - rightKernel) / (rightEquilib - rightKernel);
-    return 1.0 - 0.5 * t * t;
-  }
-  if (rightEquilib == rightSupp)
-    return 0.5;
-  double t = (x - rightSupp) / (rightSupp - rightEquilib);
-  return 0.5 * t * t;
+  return quadraticDegree(*this, *member);
 }
 
 double CFuzzyQuadraticSet::setUnivLow(double x)
@@ -569,12 +612,7 @@ const char* CFuzzyGaussianSet::typeName() const
 double CFuzzyGaussianSet::membership(const double* member) const
 {
   checkInUniverse(member);
-  const double x = *member;
-  if (x < leftKernel)
-    return std::exp(-(leftKernel - x) * (leftKernel - x) / leftWidth);
-  if (x <= rightKernel)
-    return 1.0;
-  return std::exp(-(x - rightKernel) * (x - rightKernel) / rightWidth);
+  return gaussianDegree(*this, *member);
 }
 
 double CFuzzyGaussianSet::setUnivLow(double x)
@@ -903,6 +941,10 @@ void CCompressedFuzzyDiscreteSet::compressFrom(const CFuzzyDiscreteSet& f)
   if (m_last < 0)
     return;
   m_membDeg = new double[m_last - m_first + 1];
+  if (storesAllSamples(&f)) {
+    std::copy(f.m_membDeg + m_first, f.m_membDeg + m_last + 1, m_membDeg);
+    return;
+  }
   for (int32_t i = m_first; i <= m_last; ++i)
     m_membDeg[i - m_first] = f.membDegAt(&i);
 }

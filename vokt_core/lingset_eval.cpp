@@ -1,6 +1,7 @@
 // Term texts of the settings: the word matchers, the left-to-right term
 // evaluator, the decompositions into CLingTerm and the recursive-descent
 // reader that rewrites a term text into canonical words.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -37,6 +38,7 @@ bool isBlankByte(char c) {
 // Matches `name` at the cursor as a whole word (followed by a blank or the
 // end); on a match the cursor moves past the name and one following blank.
 bool matchWord(char*& cursor, const char* name) {
+  if (*cursor != *name) return false;
   const size_t length = std::strlen(name);
   if (length == 0 || std::strncmp(cursor, name, length) != 0) return false;
   const char after = cursor[length];
@@ -183,9 +185,7 @@ public:
 
     std::unique_ptr<CFuzzyDiscreteSet> result(take(1));
     if (m_settings.m_symmetric == 1 && last.oper == 0) keepNegatedHalf(*result, last.sign);
-    CUniverse* context = new CUniverse(m_settings.low(), m_settings.high(), 1);
-    delete result->m_universe;
-    result->m_universe = context;
+    setContext(*result);
     result->clearTemporary();
     return result.release();
   }
@@ -195,6 +195,18 @@ private:
     CFuzzyDiscreteSet* set = m_slot[slot];
     m_slot[slot] = nullptr;
     return set;
+  }
+
+  // The result lies on the context [low, high].
+  void setContext(CFuzzyDiscreteSet& set) const {
+    const CInterval context{m_settings.low(), m_settings.high()};
+    if (set.m_universe->m_dim == 1) {
+      set.m_universe->m_bounds[0] = context;
+      return;
+    }
+    CUniverse* universe = new CUniverse(context.low, context.high, 1);
+    delete set.m_universe;
+    set.m_universe = universe;
   }
 
   // An operand goes to its level's slot, or to the scratch slot when the
@@ -248,10 +260,10 @@ private:
   // rule file are not checked), and "about" on a context of zero width with
   // undefined ones; the operators cannot take such degrees.
   void checkDegrees(const CFuzzyDiscreteSet& set) const {
-    for (int32_t i = 0; i < set.m_totalMembNum; ++i) {
-      const double degree = set.m_membDeg[i];
-      if (!(degree >= 0 && degree <= 1)) m_reader.fail("membership degree outside [0, 1]");
-    }
+    const double* degrees = set.m_membDeg;
+    const double* end = degrees + set.m_totalMembNum;
+    if (std::find_if(degrees, end, [](double degree) { return !(degree >= 0 && degree <= 1); }) != end)
+      m_reader.fail("membership degree outside [0, 1]");
   }
 
   // The level's slot combined with the scratch slot by connective k.

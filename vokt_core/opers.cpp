@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -12,19 +13,35 @@ void consume(CFuzzyDiscreteSet* fs) {
 }
 
 // A new set on the given grid whose degree at each grid point (visited in
-// storage order, first index fastest) is degreeAt(index).
+// storage order, first index fastest) is degreeAt(k, index): k counts the
+// points, index holds their sample indices.
 template <class DegreeAt>
 CFuzzyDiscreteSet* buildSet(const int32_t* membNum, const CUniverse& universe, DegreeAt degreeAt) {
   std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
   const int32_t n = result->m_totalMembNum;
-  result->m_membDeg = new double[n];
+  double* degrees = new double[n];
+  result->m_membDeg = degrees;
   std::vector<int32_t> index(result->m_universe->m_dim, 0);
   for (int32_t k = 0; k < n; ++k) {
-    result->m_membDeg[k] = degreeAt(index.data());
-    result->nextIndex(index.data());
+    degrees[k] = degreeAt(k, index.data());
+    result->CFuzzyDiscreteSet::nextIndex(index.data());
   }
   return result.release();
 }
+
+// The degrees of a set in storage order: a plain set's are read from its
+// array (point k is stored at k), any other set answers through membDegAt.
+class DegreeReader {
+public:
+  explicit DegreeReader(const CFuzzyDiscreteSet& fs)
+      : m_set(fs), m_degrees(typeid(fs) == typeid(CFuzzyDiscreteSet) ? fs.m_membDeg : nullptr) {}
+
+  double at(int32_t k, const int32_t* index) const { return m_degrees ? m_degrees[k] : m_set.membDegAt(index); }
+
+private:
+  const CFuzzyDiscreteSet& m_set;
+  const double* m_degrees;
+};
 
 // Consumes the temporary arguments, each once, and marks the result temporary.
 CFuzzyDiscreteSet* finish(CFuzzyDiscreteSet* result, CFuzzyDiscreteSet* fs1,
@@ -44,9 +61,11 @@ CFuzzyDiscreteSet* combineSamples(CFuzzyDiscreteSet* set1, CFuzzyDiscreteSet* se
   VOKT_ASSERT(*(fs1.m_universe) == *(fs2.m_universe));
   VOKT_ASSERT(fs1.m_totalMembNum == fs2.m_totalMembNum);
   VOKT_ASSERT(!memcmp(fs1.m_membNum, fs2.m_membNum, fs1.m_universe->m_dim * sizeof(int)));
+  const DegreeReader degrees1(fs1);
+  const DegreeReader degrees2(fs2);
   CFuzzyDiscreteSet* result =
-      buildSet(fs1.m_membNum, *fs2.m_universe, [&](const int32_t* index) {
-        return formula(fs1.membDegAt(index), fs2.membDegAt(index));
+      buildSet(fs1.m_membNum, *fs2.m_universe, [&](int32_t k, const int32_t* index) {
+        return formula(degrees1.at(k, index), degrees2.at(k, index));
       });
   return finish(result, set1, set2);
 }
@@ -54,8 +73,9 @@ CFuzzyDiscreteSet* combineSamples(CFuzzyDiscreteSet* set1, CFuzzyDiscreteSet* se
 }  // namespace
 
 CFuzzyDiscreteSet* C1ArgOper::apply(CFuzzyDiscreteSet* fs) const {
-  CFuzzyDiscreteSet* result = buildSet(fs->m_membNum, *fs->m_universe, [&](const int32_t* index) {
-    return compute(fs->membDegAt(index));
+  const DegreeReader degrees(*fs);
+  CFuzzyDiscreteSet* result = buildSet(fs->m_membNum, *fs->m_universe, [&](int32_t k, const int32_t* index) {
+    return compute(degrees.at(k, index));
   });
   return finish(result, fs, fs);
 }
@@ -87,7 +107,7 @@ CFuzzyDiscreteSet* C2ArgOper::combineProduct(CFuzzyDiscreteSet* fs1,
   std::vector<int32_t> membNum(fs1->m_membNum, fs1->m_membNum + d1);
   membNum.insert(membNum.end(), fs2->m_membNum, fs2->m_membNum + d2);
   const CUniverse universe(bounds.data(), d1 + d2);
-  CFuzzyDiscreteSet* result = buildSet(membNum.data(), universe, [&](const int32_t* index) {
+  CFuzzyDiscreteSet* result = buildSet(membNum.data(), universe, [&](int32_t, const int32_t* index) {
     return compute(fs1->membDegAt(index), fs2->membDegAt(index + d1));
   });
   return finish(result, fs1, fs2);

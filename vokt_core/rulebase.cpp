@@ -123,8 +123,10 @@ void CFuzValue::computeMeaning(CRuleBase* ruleBase) {
     m_meaning = full;
     VOKT_ASSERT(m_meaning);
     full->clearTemporary();
-    if (full->lastNonZero() >= 0) {
-        m_meaning = new CCompressedFuzzyDiscreteSet(*full);
+    // Kept compressed unless every degree is 0.
+    std::unique_ptr<CCompressedFuzzyDiscreteSet> compressed(new CCompressedFuzzyDiscreteSet(*full));
+    if (compressed->lastNonZero() >= 0) {
+        m_meaning = compressed.release();
         delete full;
     }
 }

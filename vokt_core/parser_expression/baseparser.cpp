@@ -34,8 +34,10 @@ bool BaseParser::matchWord(const char* word)
 {
   if (m_text == nullptr)
     return false;
-  const size_t length = std::strlen(word);
   const char* at = m_text + m_pos;
+  if (word[0] != '\0' && at[0] != word[0])
+    return false;
+  const size_t length = std::strlen(word);
   if (std::strncmp(at, word, length) != 0 || isLetterOrDigit(at[length]))
     return false;
   m_pos += static_cast<int32_t>(length);
