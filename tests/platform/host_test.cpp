@@ -55,6 +55,7 @@ TEST(HostCompile, ReportsEveryErrorWithBlockCallbackAndText) {
          "probe: mdlSetInputPortDimensionInfo failed"},
         {"in=1 dyntype fail=mdlSetInputPortDataType", "mdlSetInputPortDataType", "probe: mdlSetInputPortDataType failed"},
         {"in=2", "propagation", "Input port 0 has width 2, but the signals wired to it have width 1."},
+        {"in=2 dimsin", "propagation", "Input port 0 has width 2, but the signals wired to it have width 1."},
         {"in=1 single", "propagation", "Input port 0 has data type 1, but the signal wired to it has data type 0."},
         {"fail=mdlInitializeSampleTimes", "mdlInitializeSampleTimes", "probe: mdlInitializeSampleTimes failed"},
         {"ts=1.5", "mdlInitializeSampleTimes",

@@ -3,6 +3,7 @@
 //   params=N        number of parameters declared (default 1)
 //   in=W,W...       input widths (-1: sized by the wiring), none by default
 //   out=W,W...      output widths (default 1; -1: sized like input 0)
+//   dimsin          inputs declared through dimension information, width only
 //   nofeed          inputs without direct feedthrough
 //   dyntype         inputs and outputs dynamically typed
 //   single          input 0 of data type single
@@ -34,6 +35,7 @@ struct Config {
     int params = 1;
     std::vector<int> in;
     std::vector<int> out{1};
+    bool dimsIn = false;
     bool feedthrough = true;
     bool dynamicTypes = false;
     bool single = false;
@@ -65,6 +67,7 @@ Config configOf(SimStruct* S) {
         if (key == "params") c.params = std::stoi(value);
         else if (key == "in") c.in = widths(value);
         else if (key == "out") c.out = widths(value);
+        else if (key == "dimsin") c.dimsIn = true;
         else if (key == "nofeed") c.feedthrough = false;
         else if (key == "dyntype") c.dynamicTypes = true;
         else if (key == "single") c.single = true;
@@ -109,7 +112,13 @@ static void mdlInitializeSizes(SimStruct* S) {
     ssSetNumContStates(S, c.states ? 1 : 0);
     if (!ssSetNumInputPorts(S, static_cast<int>(c.in.size()))) return;
     for (size_t p = 0; p < c.in.size(); ++p) {
-        ssSetInputPortWidth(S, p, c.in[p]);
+        if (c.dimsIn) {
+            DECL_AND_INIT_DIMSINFO(di);
+            di.width = c.in[p];
+            ssSetInputPortDimensionInfo(S, p, &di);
+        } else {
+            ssSetInputPortWidth(S, p, c.in[p]);
+        }
         ssSetInputPortDataType(S, p, c.dynamicTypes ? DYNAMICALLY_TYPED : SS_DOUBLE);
         ssSetInputPortDirectFeedThrough(S, p, c.feedthrough);
         ssSetInputPortRequiredContiguous(S, p, 1);
