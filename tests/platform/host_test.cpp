@@ -47,6 +47,8 @@ TEST(HostCompile, ReportsEveryErrorWithBlockCallbackAndText) {
         {"fail=mdlInitializeSizes", "mdlInitializeSizes", "probe: mdlInitializeSizes failed"},
         {"throw=mdlInitializeSizes", "mdlInitializeSizes", "Uncaught exception: probe: mdlInitializeSizes threw"},
         {"misuse=mdlInitializeSizes", "mdlInitializeSizes", "Input port 99 does not exist."},
+        {"in=1 reshape=mdlSetInputPortFrameData", "mdlSetInputPortFrameData",
+         "The number of ports can only be set in mdlInitializeSizes."},
         {"states", "mdlInitializeSizes", "This host runs no blocks with states."},
         {"fail=mdlCheckParameters", "mdlCheckParameters", "probe: mdlCheckParameters failed"},
         {"mexerr=mdlCheckParameters", "mdlCheckParameters", "probe: mdlCheckParameters raised"},

@@ -15,6 +15,7 @@
 //   mexerr=CB       CB raises a MATLAB error
 //   throw=CB        CB lets a C++ exception escape
 //   misuse=CB       CB names an input port that does not exist
+//   reshape=CB      CB sets the number of input ports
 //   failat=K        the evaluation with 0-based number K sets the error status
 // CB is a callback name such as mdlStart. Output element i is input 0's
 // element i (cyclically) plus 1, or the number of evaluations so far when the
@@ -44,7 +45,7 @@ struct Config {
     double ts = INHERITED_SAMPLE_TIME;
     double offset = 0.0;
     int pwork = 0;
-    std::string fail, mexerr, thrown, misuse;
+    std::string fail, mexerr, thrown, misuse, reshape;
     int failAt = -1;
 };
 
@@ -80,6 +81,7 @@ Config configOf(SimStruct* S) {
         else if (key == "mexerr") c.mexerr = value;
         else if (key == "throw") c.thrown = value;
         else if (key == "misuse") c.misuse = value;
+        else if (key == "reshape") c.reshape = value;
         else if (key == "failat") c.failAt = std::stoi(value);
     }
     return c;
@@ -94,6 +96,7 @@ std::string& statusText() {
 // The configured reactions of one callback.
 void act(SimStruct* S, const Config& c, const std::string& callback) {
     if (c.misuse == callback) ssSetInputPortWidth(S, 99, 1);
+    if (c.reshape == callback) ssSetNumInputPorts(S, 40);
     if (c.mexerr == callback) mexErrMsgTxt(("probe: " + callback + " raised").c_str());
     if (c.thrown == callback) throw std::runtime_error("probe: " + callback + " threw");
     if (c.fail == callback) {
