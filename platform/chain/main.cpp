@@ -203,7 +203,9 @@ int run(const Options& o) {
         std::snprintf(text, sizeof text, "%.10g", y);
         std::cout << text << "\n";
     }
+    if (in.bad()) throw std::runtime_error("cannot read the samples '" + o.samples + "'");
     if (host::Status s = model.terminate(); !s.ok()) throw std::runtime_error(s.message());
+    if (!std::cout.flush()) throw std::runtime_error("cannot write the output");
     return 0;
 }
 

@@ -212,6 +212,8 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
          "vokt-chain: Block 'bekrin', mdlStart: File '/nonexistent.rules' does not exists\n"},
         {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
         {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
+        {heater + " /tmp", "", 1, "vokt-chain: cannot read the samples '/tmp'\n"},
+        {heater + " >/dev/full", "1,1\n", 1, ""},  // the messages go to /dev/full too
         {heater + " --inference many", "", 2,
          "vokt-chain: --inference needs a number, not 'many'\nTry 'vokt-chain --help'.\n"},
         {"", "", 2, "vokt-chain: --rules FILE is required\nTry 'vokt-chain --help'.\n"},
