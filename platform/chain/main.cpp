@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,7 +94,7 @@ bool parseNumber(const std::string& text, double& value) {
     value = std::strtod(begin, &end);
     if (end == begin || errno == ERANGE) return false;
     while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
-    return *end == '\0';
+    return end == begin + text.size();
 }
 
 double numberOption(const char* option, const std::string& text) {
@@ -165,8 +164,9 @@ chain::ChainSettings chainSettings(const Options& o) {
 // The values of one CSV row; throws naming the line when a field is no number.
 std::vector<double> parseRow(const std::string& line, long number) {
     std::vector<double> values;
-    std::istringstream fields(line);
-    for (std::string field; std::getline(fields, field, ',');) {
+    for (size_t start = 0, comma = 0; comma != std::string::npos; start = comma + 1) {
+        comma = line.find(',', start);
+        const std::string field = line.substr(start, comma - start);
         double value;
         if (!parseNumber(field, value))
             throw std::runtime_error("line " + std::to_string(number) + ": '" + field + "' is not a number");

@@ -212,6 +212,7 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
          "vokt-chain: Block 'bekrin', mdlStart: File '/nonexistent.rules' does not exists\n"},
         {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
         {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
+        {heater, "5,5,\n", 1, "vokt-chain: line 1: '' is not a number\n"},
         {heater + " /tmp", "", 1, "vokt-chain: cannot read the samples '/tmp'\n"},
         {heater + " >/dev/full", "1,1\n", 1, ""},  // the messages go to /dev/full too
         {heater + " --inference many", "", 2,
@@ -224,6 +225,8 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
         const size_t error = run.out.find("vokt-chain:");
         EXPECT_EQ(error == std::string::npos ? run.out : run.out.substr(error), c.out) << c.arguments;
     }
+    // The echoed field ends at its NUL byte, so only the status tells.
+    EXPECT_EQ(runChain(heater, std::string("5,5\0xyz\n", 8)).status, 1);
 }
 
 TEST(ChainProgram, HelpExplainsEveryOption) {
