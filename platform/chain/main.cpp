@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -122,7 +123,8 @@ Options parseOptions(int argc, char** argv) {
     Options o;
     opterr = 0;
     int c;
-    while ((c = getopt_long(argc, argv, ":r:i:o:m:d:s:L:h", longOptions, nullptr)) != -1) {
+    const char* const shortOptions = ":r:i:o:m:d:s:L:h";
+    while ((c = getopt_long(argc, argv, shortOptions, longOptions, nullptr)) != -1) {
         switch (c) {
             case 'r': o.rules = optarg; break;
             case 'i': o.inputs.push_back(universeOption("--input", optarg)); break;
@@ -133,7 +135,12 @@ Options parseOptions(int argc, char** argv) {
             case 'L': o.libraries = optarg; break;
             case 'h': printHelp(); std::exit(0);
             case ':': throw UsageError(std::string("option ") + argv[optind - 1] + " needs a value");
-            default: throw UsageError(std::string("unknown option ") + argv[optind - 1]);
+            default:
+                // optopt names an unknown letter, also one inside a group such as -zq, where
+                // argv[optind - 1] is still the word before; a long option is named by its word.
+                if (optopt && !std::strchr(shortOptions, optopt))
+                    throw UsageError(std::string("unknown option -") + static_cast<char>(optopt));
+                throw UsageError(std::string("unknown option ") + argv[optind - 1]);
         }
     }
     if (optind < argc) o.samples = argv[optind++];

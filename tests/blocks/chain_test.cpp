@@ -218,6 +218,8 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
         {heater + " --inference many", "", 2,
          "vokt-chain: --inference needs a number, not 'many'\nTry 'vokt-chain --help'.\n"},
         {"", "", 2, "vokt-chain: --rules FILE is required\nTry 'vokt-chain --help'.\n"},
+        {heater + " -zq", "", 2, "vokt-chain: unknown option -z\nTry 'vokt-chain --help'.\n"},
+        {heater + " --help=x", "", 2, "vokt-chain: unknown option --help=x\nTry 'vokt-chain --help'.\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = runChain(c.arguments, c.input);
