@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,7 +95,7 @@ bool parseNumber(const std::string& text, double& value) {
     value = std::strtod(begin, &end);
     if (end == begin || errno == ERANGE) return false;
     while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
-    return *end == '\0';
+    return end == begin + text.size();
 }
 
 double numberOption(const char* option, const std::string& text) {
@@ -123,7 +123,8 @@ Options parseOptions(int argc, char** argv) {
     Options o;
     opterr = 0;
     int c;
-    while ((c = getopt_long(argc, argv, ":r:i:o:m:d:s:L:h", longOptions, nullptr)) != -1) {
+    const char* const shortOptions = ":r:i:o:m:d:s:L:h";
+    while ((c = getopt_long(argc, argv, shortOptions, longOptions, nullptr)) != -1) {
         switch (c) {
             case 'r': o.rules = optarg; break;
             case 'i': o.inputs.push_back(universeOption("--input", optarg)); break;
@@ -134,7 +135,12 @@ Options parseOptions(int argc, char** argv) {
             case 'L': o.libraries = optarg; break;
             case 'h': printHelp(); std::exit(0);
             case ':': throw UsageError(std::string("option ") + argv[optind - 1] + " needs a value");
-            default: throw UsageError(std::string("unknown option ") + argv[optind - 1]);
+            default:
+                // optopt names an unknown letter, also one inside a group such as -zq, where
+                // argv[optind - 1] is still the word before; a long option is named by its word.
+                if (optopt && !std::strchr(shortOptions, optopt))
+                    throw UsageError(std::string("unknown option -") + static_cast<char>(optopt));
+                throw UsageError(std::string("unknown option ") + argv[optind - 1]);
         }
     }
     if (optind < argc) o.samples = argv[optind++];
@@ -165,8 +171,9 @@ chain::ChainSettings chainSettings(const Options& o) {
 // The values of one CSV row; throws naming the line when a field is no number.
 std::vector<double> parseRow(const std::string& line, long number) {
     std::vector<double> values;
-    std::istringstream fields(line);
-    for (std::string field; std::getline(fields, field, ',');) {
+    for (size_t start = 0, comma = 0; comma != std::string::npos; start = comma + 1) {
+        comma = line.find(',', start);
+        const std::string field = line.substr(start, comma - start);
         double value;
         if (!parseNumber(field, value))
             throw std::runtime_error("line " + std::to_string(number) + ": '" + field + "' is not a number");
@@ -203,7 +210,9 @@ int run(const Options& o) {
         std::snprintf(text, sizeof text, "%.10g", y);
         std::cout << text << "\n";
     }
+    if (in.bad()) throw std::runtime_error("cannot read the samples '" + o.samples + "'");
     if (host::Status s = model.terminate(); !s.ok()) throw std::runtime_error(s.message());
+    if (!std::cout.flush()) throw std::runtime_error("cannot write the output");
     return 0;
 }
 

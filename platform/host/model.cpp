@@ -303,6 +303,13 @@ Status Model::propagateDimensions(Block& b) {
             offered.numDims = 1;
             offered.dims = {width};
         }
+        const auto widthMismatch = [&] {
+            return failure(b, "propagation",
+                           portName(true, p) + " has width " + std::to_string(port.info.width) +
+                               ", but the signals wired to it have width " + std::to_string(width) + ".");
+        };
+        // A width fixed with the dimensions left open is still fixed.
+        if (port.info.width != DYNAMICALLY_SIZED && port.info.width != width) return widthMismatch();
         if (incomplete(port.info)) {
             DimsInfo_T info = dimsOf(offered);
             if (b.S.methods.mdlSetInputPortDimensionInfo) {
@@ -314,10 +321,7 @@ Status Model::propagateDimensions(Block& b) {
                 port.info.dims = offered.dims;
             }
         }
-        if (port.info.width != width)
-            return failure(b, "propagation",
-                           portName(true, p) + " has width " + std::to_string(port.info.width) +
-                               ", but the signals wired to it have width " + std::to_string(width) + ".");
+        if (port.info.width != width) return widthMismatch();
     }
     if (b.S.methods.mdlSetOutputPortDimensionInfo) {
         for (size_t p = 0; p < b.outputs.size(); ++p) {

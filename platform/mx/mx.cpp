@@ -42,11 +42,14 @@ bool isNumericClass(mxClassID id) {
     return id >= mxDOUBLE_CLASS && id <= mxUINT64_CLASS;
 }
 
+// Null when the number of elements or the bytes stored cannot be held.
 mxArray* create(mxClassID id, mwSize m, mwSize n, mwSize storedElements, bool complex, bool sparse) {
-    mxArray* pa = new mxArray{id, m, n, sparse, {}, {}};
-    pa->real.assign(storedElements * elementSize(id), 0);
-    if (complex) pa->imag.assign(storedElements * elementSize(id), 0);
-    return pa;
+    size_t elements, bytes;
+    if (__builtin_mul_overflow(m, n, &elements) || __builtin_mul_overflow(storedElements, elementSize(id), &bytes) ||
+        bytes > std::vector<unsigned char>().max_size())
+        return nullptr;
+    return new mxArray{id, m, n, sparse, std::vector<unsigned char>(bytes),
+                       std::vector<unsigned char>(complex ? bytes : 0)};
 }
 
 void* dataOf(const std::vector<unsigned char>& block) {

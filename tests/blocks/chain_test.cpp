@@ -212,9 +212,14 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
          "vokt-chain: Block 'bekrin', mdlStart: File '/nonexistent.rules' does not exists\n"},
         {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
         {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
+        {heater, "5,5,\n", 1, "vokt-chain: line 1: '' is not a number\n"},
+        {heater + " /tmp", "", 1, "vokt-chain: cannot read the samples '/tmp'\n"},
+        {heater + " >/dev/full", "1,1\n", 1, ""},  // the messages go to /dev/full too
         {heater + " --inference many", "", 2,
          "vokt-chain: --inference needs a number, not 'many'\nTry 'vokt-chain --help'.\n"},
         {"", "", 2, "vokt-chain: --rules FILE is required\nTry 'vokt-chain --help'.\n"},
+        {heater + " -zq", "", 2, "vokt-chain: unknown option -z\nTry 'vokt-chain --help'.\n"},
+        {heater + " --help=x", "", 2, "vokt-chain: unknown option --help=x\nTry 'vokt-chain --help'.\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = runChain(c.arguments, c.input);
@@ -222,6 +227,8 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
         const size_t error = run.out.find("vokt-chain:");
         EXPECT_EQ(error == std::string::npos ? run.out : run.out.substr(error), c.out) << c.arguments;
     }
+    // The echoed field ends at its NUL byte, so only the status tells.
+    EXPECT_EQ(runChain(heater, std::string("5,5\0xyz\n", 8)).status, 1);
 }
 
 TEST(ChainProgram, HelpExplainsEveryOption) {

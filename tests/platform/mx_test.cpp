@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -76,6 +77,22 @@ TEST(MxData, HoldsTheValuesOfAScalarAndItsCopy) {
     EXPECT_EQ(*static_cast<double*>(mxGetData(copy.get())), 2.5);
     EXPECT_EQ(mxGetNumberOfElements(a.get()), 1u);
     EXPECT_EQ(mxGetData(own(mxCreateDoubleMatrix(0, 3, mxREAL)).get()), nullptr);
+}
+
+TEST(MxCreate, RefusesSizesThatDoNotFitInMemoryButNotEmptyOnes) {
+    const size_t half = size_t(1) << 63;
+    struct Case {
+        const char* name;
+        mxArray* array;
+    } cases[] = {
+        {"elements", mxCreateDoubleMatrix(SIZE_MAX, 2, mxREAL)},
+        {"bytes", mxCreateNumericMatrix(half, 1, mxCHAR_CLASS, mxREAL)},
+        {"bytes beyond a vector", mxCreateNumericMatrix(half / 2, 2, mxUINT8_CLASS, mxREAL)},
+        {"sparse elements", mxCreateSparse(SIZE_MAX, 2, 1, mxREAL)},
+        {"sparse bytes", mxCreateSparse(1, 1, half, mxREAL)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(own(c.array).get(), nullptr) << c.name;
+    EXPECT_TRUE(mxIsEmpty(own(mxCreateDoubleMatrix(0, SIZE_MAX, mxREAL)).get()));
 }
 
 TEST(MexErrMsgTxt, EndsTheCallWithItsMessage) {

@@ -3,6 +3,7 @@
 //   params=N        number of parameters declared (default 1)
 //   in=W,W...       input widths (-1: sized by the wiring), none by default
 //   out=W,W...      output widths (default 1; -1: sized like input 0)
+//   dimsin          inputs declared through dimension information, width only
 //   nofeed          inputs without direct feedthrough
 //   dyntype         inputs and outputs dynamically typed
 //   single          input 0 of data type single
@@ -14,6 +15,7 @@
 //   mexerr=CB       CB raises a MATLAB error
 //   throw=CB        CB lets a C++ exception escape
 //   misuse=CB       CB names an input port that does not exist
+//   reshape=CB      CB sets the number of input ports
 //   failat=K        the evaluation with 0-based number K sets the error status
 // CB is a callback name such as mdlStart. Output element i is input 0's
 // element i (cyclically) plus 1, or the number of evaluations so far when the
@@ -34,6 +36,7 @@ struct Config {
     int params = 1;
     std::vector<int> in;
     std::vector<int> out{1};
+    bool dimsIn = false;
     bool feedthrough = true;
     bool dynamicTypes = false;
     bool single = false;
@@ -42,7 +45,7 @@ struct Config {
     double ts = INHERITED_SAMPLE_TIME;
     double offset = 0.0;
     int pwork = 0;
-    std::string fail, mexerr, thrown, misuse;
+    std::string fail, mexerr, thrown, misuse, reshape;
     int failAt = -1;
 };
 
@@ -65,6 +68,7 @@ Config configOf(SimStruct* S) {
         if (key == "params") c.params = std::stoi(value);
         else if (key == "in") c.in = widths(value);
         else if (key == "out") c.out = widths(value);
+        else if (key == "dimsin") c.dimsIn = true;
         else if (key == "nofeed") c.feedthrough = false;
         else if (key == "dyntype") c.dynamicTypes = true;
         else if (key == "single") c.single = true;
@@ -77,6 +81,7 @@ Config configOf(SimStruct* S) {
         else if (key == "mexerr") c.mexerr = value;
         else if (key == "throw") c.thrown = value;
         else if (key == "misuse") c.misuse = value;
+        else if (key == "reshape") c.reshape = value;
         else if (key == "failat") c.failAt = std::stoi(value);
     }
     return c;
@@ -91,6 +96,7 @@ std::string& statusText() {
 // The configured reactions of one callback.
 void act(SimStruct* S, const Config& c, const std::string& callback) {
     if (c.misuse == callback) ssSetInputPortWidth(S, 99, 1);
+    if (c.reshape == callback) ssSetNumInputPorts(S, 40);
     if (c.mexerr == callback) mexErrMsgTxt(("probe: " + callback + " raised").c_str());
     if (c.thrown == callback) throw std::runtime_error("probe: " + callback + " threw");
     if (c.fail == callback) {
@@ -109,7 +115,13 @@ static void mdlInitializeSizes(SimStruct* S) {
     ssSetNumContStates(S, c.states ? 1 : 0);
     if (!ssSetNumInputPorts(S, static_cast<int>(c.in.size()))) return;
     for (size_t p = 0; p < c.in.size(); ++p) {
-        ssSetInputPortWidth(S, p, c.in[p]);
+        if (c.dimsIn) {
+            DECL_AND_INIT_DIMSINFO(di);
+            di.width = c.in[p];
+            ssSetInputPortDimensionInfo(S, p, &di);
+        } else {
+            ssSetInputPortWidth(S, p, c.in[p]);
+        }
         ssSetInputPortDataType(S, p, c.dynamicTypes ? DYNAMICALLY_TYPED : SS_DOUBLE);
         ssSetInputPortDirectFeedThrough(S, p, c.feedthrough);
         ssSetInputPortRequiredContiguous(S, p, 1);
