@@ -9,15 +9,60 @@
 #include "simstruc.h"
 
 #include "bekrin.h"
+#include "error_status.h"
 #include "sfunction_frame.h"
 
-static const qiv::BlockFrame kFrame = {1, qiv::ParamKind::Path, 0, {}, {2, false}, 1};
+// What mdlInitializeSizes declares.
+static const qiv::BlockFrame kFrame = {
+    1,                     // parameters: the rule-file path
+    qiv::ParamKind::Path,  // parameter kind: a character array
+    0,                     // input ports: none
+    {},                    // input port sizes: none
+    {2, false},            // output 0: the rules' object signal, plain width
+    1,                     // pointer work slots: the node
+};
 
-#include "block_callbacks.h"
+static void mdlInitializeSizes(SimStruct* S) {
+    qiv::initializeSizes(S, kFrame);
+}
+
+#define MDL_CHECK_PARAMETERS
+#if defined(MDL_CHECK_PARAMETERS)
+static void mdlCheckParameters(SimStruct* S) {
+    qiv::checkParameters(S, kFrame);
+}
+#endif
+
+#define MDL_SET_INPUT_PORT_DATA_TYPE
+#if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
+static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
+    qiv::setInputPortDataType(S, port, id);
+}
+#endif
+
+#define MDL_SET_OUTPUT_PORT_DATA_TYPE
+#if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
+static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
+    qiv::setOutputPortDataType(S, port, id);
+}
+#endif
+
+#define MDL_SET_DEFAULT_PORT_DATA_TYPES
+#if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
+static void mdlSetDefaultPortDataTypes(SimStruct* S) {
+    qiv::setDefaultPortDataTypes(S, kFrame);
+}
+#endif
+
+static void mdlInitializeSampleTimes(SimStruct* S) {
+    qiv::initializeSampleTimes(S);
+}
 
 // A path of at most 199 characters and its terminating zero; longer ones are cut.
 static constexpr mwSize kPathBufferSize = 200;
 
+#define MDL_START
+#if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
     qiv::runReporting(S, [S] {
         char path[kPathBufferSize] = "";
@@ -29,9 +74,14 @@ static void mdlStart(SimStruct* S) {
         ssGetPWork(S)[0] = new qiv::Bekrin(path);
     });
 }
+#endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
     qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
+}
+
+static void mdlTerminate(SimStruct* S) {
+    qiv::releaseWorkObjects(S, kFrame);
 }
 
 #include "simulink.c"

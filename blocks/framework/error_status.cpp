@@ -33,9 +33,9 @@ void setErrorStatus(SimStruct* S, const std::string& text) noexcept {
     }
 }
 
-void reportCurrentError(SimStruct* S) noexcept {
+void reportError(SimStruct* S, std::string (*describe)()) noexcept {
     try {
-        setErrorStatus(S, describeCurrentError());
+        setErrorStatus(S, describe());
     } catch (...) {
         ssSetErrorStatus(S, kNoMemory);
     }

@@ -23,9 +23,17 @@ std::string describeCommonError();
 // error status to that buffer.
 void setErrorStatus(SimStruct* S, const std::string& text) noexcept;
 
+// Reports the error being handled, with the text `describe` gives it, as the
+// block's error status. Call only inside a catch handler.
+void reportError(SimStruct* S, std::string (*describe)()) noexcept;
+
 // Reports the error being handled as the block's error status. Call only
-// inside a catch handler.
-void reportCurrentError(SimStruct* S) noexcept;
+// inside a catch handler. Inline, so that the calling block library names
+// describeCurrentError itself: the linker then takes the error texts that
+// library links, whatever the order of its static libraries.
+inline void reportCurrentError(SimStruct* S) noexcept {
+    reportError(S, describeCurrentError);
+}
 
 // Runs body; whatever it throws ends as the block's error status.
 template <class Body>

@@ -15,13 +15,76 @@
 #include "sfunction_frame.h"
 #include "wrapper_cast.h"
 
+// What mdlInitializeSizes declares.
 static const qiv::BlockFrame kFrame = {
-    1, qiv::ParamKind::RealDouble, 2, {{2, false}, {DYNAMICALLY_SIZED, false}}, {2, false}, 2};
+    1,                             // parameters: the inference method's row
+    qiv::ParamKind::RealDouble,    // parameter kind: a real double
+    2,                             // input ports: the rules, the input variables
+    {{2, false},                   // input 0: the rules' object signal, plain width
+     {DYNAMICALLY_SIZED, false}},  // input 1: two elements per input variable, sized by its wiring
+    {2, false},                    // output 0: the inference settings' object signal, plain width
+    2,                             // pointer work slots: the node, the input-variable list fed to it
+};
 
-#define QIV_FRAME_CALLBACK
-#define QIV_DIMENSION_CALLBACKS
-#include "block_callbacks.h"
+static void mdlInitializeSizes(SimStruct* S) {
+    qiv::initializeSizes(S, kFrame);
+}
 
+#define MDL_CHECK_PARAMETERS
+#if defined(MDL_CHECK_PARAMETERS)
+static void mdlCheckParameters(SimStruct* S) {
+    qiv::checkParameters(S, kFrame);
+}
+#endif
+
+#define MDL_SET_INPUT_PORT_DATA_TYPE
+#if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
+static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
+    qiv::setInputPortDataType(S, port, id);
+}
+#endif
+
+#define MDL_SET_OUTPUT_PORT_DATA_TYPE
+#if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
+static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
+    qiv::setOutputPortDataType(S, port, id);
+}
+#endif
+
+#define MDL_SET_DEFAULT_PORT_DATA_TYPES
+#if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
+static void mdlSetDefaultPortDataTypes(SimStruct* S) {
+    qiv::setDefaultPortDataTypes(S, kFrame);
+}
+#endif
+
+#define MDL_SET_INPUT_PORT_DIMENSION_INFO
+#if defined(MDL_SET_INPUT_PORT_DIMENSION_INFO)
+static void mdlSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
+    qiv::setInputPortDimensionInfo(S, port, info);
+}
+#endif
+
+#define MDL_SET_OUTPUT_PORT_DIMENSION_INFO
+#if defined(MDL_SET_OUTPUT_PORT_DIMENSION_INFO)
+static void mdlSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
+    qiv::setOutputPortDimensionInfo(S, port, info);
+}
+#endif
+
+#define MDL_SET_INPUT_PORT_FRAME_DATA
+#if defined(MDL_SET_INPUT_PORT_FRAME_DATA)
+static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frame) {
+    qiv::setInputPortFrameData(S, port, frame);
+}
+#endif
+
+static void mdlInitializeSampleTimes(SimStruct* S) {
+    qiv::initializeSampleTimes(S);
+}
+
+#define MDL_START
+#if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
     qiv::runReporting(S, [S] {
         const int row = qiv::methodRow(qiv::firstElement(S, 0), inferenceMethodCount, "Inference method");
@@ -30,6 +93,7 @@ static void mdlStart(SimStruct* S) {
         qiv::keepWorkObjects(S, std::make_unique<qiv::Gastur>(row), std::move(variables));
     });
 }
+#endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
     qiv::runReporting(S, [S] {
@@ -42,6 +106,10 @@ static void mdlOutputs(SimStruct* S, int_T) {
         }
         qiv::evaluateNode(S, {rules, variables});
     });
+}
+
+static void mdlTerminate(SimStruct* S) {
+    qiv::releaseWorkObjects(S, kFrame);
 }
 
 #include "simulink.c"

@@ -15,8 +15,6 @@
 
 static const qiv::BlockFrame kFrame = {1, qiv::ParamKind::Path, 0, {}, {2, false}, 1};
 
-#include "block_callbacks.h"
-
 namespace {
 
 class Source : public qiv::NodeBase {
@@ -40,6 +38,44 @@ private:
 
 }  // namespace
 
+static void mdlInitializeSizes(SimStruct* S) {
+    qiv::initializeSizes(S, kFrame);
+}
+
+#define MDL_CHECK_PARAMETERS
+#if defined(MDL_CHECK_PARAMETERS)
+static void mdlCheckParameters(SimStruct* S) {
+    qiv::checkParameters(S, kFrame);
+}
+#endif
+
+#define MDL_SET_INPUT_PORT_DATA_TYPE
+#if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
+static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
+    qiv::setInputPortDataType(S, port, id);
+}
+#endif
+
+#define MDL_SET_OUTPUT_PORT_DATA_TYPE
+#if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
+static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
+    qiv::setOutputPortDataType(S, port, id);
+}
+#endif
+
+#define MDL_SET_DEFAULT_PORT_DATA_TYPES
+#if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
+static void mdlSetDefaultPortDataTypes(SimStruct* S) {
+    qiv::setDefaultPortDataTypes(S, kFrame);
+}
+#endif
+
+static void mdlInitializeSampleTimes(SimStruct* S) {
+    qiv::initializeSampleTimes(S);
+}
+
+#define MDL_START
+#if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
     qiv::runReporting(S, [S] {
         char text[64] = "";
@@ -47,9 +83,14 @@ static void mdlStart(SimStruct* S) {
         ssGetPWork(S)[0] = new Source(text);
     });
 }
+#endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
     qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
+}
+
+static void mdlTerminate(SimStruct* S) {
+    qiv::releaseWorkObjects(S, kFrame);
 }
 
 #include "simulink.c"

@@ -211,6 +211,7 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
         {"--rules /nonexistent.rules", "", 1,
          "vokt-chain: Block 'bekrin', mdlStart: File '/nonexistent.rules' does not exists\n"},
         {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
+        {heater, "2abc,1\n", 1, "vokt-chain: line 1: '2abc' is not a number\n"},
         {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
         {heater, "5,5,\n", 1, "vokt-chain: line 1: '' is not a number\n"},
         {heater + " /tmp", "", 1, "vokt-chain: cannot read the samples '/tmp'\n"},
