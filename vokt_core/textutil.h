@@ -15,6 +15,9 @@
 //
 // Errors are thrown as ESyntax* (see esyntax.h).
 
+// True for a blank byte (1 to 32).
+bool isBlankByte(char c);
+
 // True when the byte at p is CR or LF.
 bool isLineEnd(const char* p);
 

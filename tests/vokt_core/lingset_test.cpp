@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "feparser.h"
+
 namespace {
 
 CLingTerm term(int code, int hedge = HEDGE_NONE, int sign = 0) {

@@ -331,7 +331,7 @@ TEST(LinguisticScaleDeathTest, CoefficientsNeedOrderedParameters) {
   s.setScaleParams(CScaleParams{0.05, 0.35, 0.304, 0.4});  // centre above big's kernel
   EXPECT_DEATH(s.computeHedgeCoefficients(), "m_centOfTerms < m_bic1");
   s.setScaleParams(CScaleParams{NAN, 0.94, 0.304, 0.4});
-  EXPECT_DEATH(s.computeHedgeCoefficients(), "Assertion failed.*m_smc2 < m_mea1.*lingset");
+  EXPECT_DEATH(s.computeHedgeCoefficients(), "Assertion failed.*m_smc2 < m_mea1.*lingset_scale\\.cpp");
 }
 
 TEST(LinguisticScale, UpdateSymmetric) {
