@@ -124,6 +124,10 @@ public:
   // Decomposes a simple term; false when the parser refused the text.
   bool parseTerm(const char* text, CLingTerm& term);
 
+  // The context [low, high]: dimension 0 of the main universe.
+  CInterval& context() { return m_mainUniv.bound(0); }
+  const CInterval& context() const { return m_mainUniv.bound(0); }
+
   CSettings(const CSettings&) = delete;
   CSettings& operator=(const CSettings&) = delete;
 };
@@ -195,8 +199,8 @@ public:
   int skipParseBlanks();
   static bool isTokenEnd(char c);
 
-  double low() const { return m_mainUniv.m_bounds[0].low; }
-  double high() const { return m_mainUniv.m_bounds[0].high; }
+  double low() const { return context().low; }
+  double high() const { return context().high; }
 
 protected:
   // A quadratic set with the given parameters; the parameters are taken as

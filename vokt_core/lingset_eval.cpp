@@ -183,7 +183,7 @@ private:
 
   // The result lies on the context [low, high].
   void setContext(CFuzzyDiscreteSet& set) const {
-    const CInterval context{m_settings.low(), m_settings.high()};
+    const CInterval context = m_settings.context();
     if (set.m_universe->m_dim == 1) {
       set.m_universe->m_bounds[0] = context;
       return;

@@ -247,8 +247,8 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
       if (succedent && !linguisticDescription && !settings->isLinC())
         fail("wrong settings type for a given description type", block);
       m_discretization = source->m_discretization;
-      low = settings->m_mainUniv.m_bounds[0].low;
-      high = settings->m_mainUniv.m_bounds[0].high;
+      low = settings->context().low;
+      high = settings->context().high;
       break;
     }
     case KindLinguistic: {

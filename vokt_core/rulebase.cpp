@@ -271,7 +271,7 @@ void CRuleBase::setInputs(const double* x) {
 
 void CRuleBase::clampInputs(double* x) const {
     for (int i = 0; i < m_antecedents.m_nSize; ++i) {
-        const CInterval& context = variableAt(i)->m_settings->m_mainUniv.m_bounds[0];
+        const CInterval& context = variableAt(i)->context();
         x[i] = clampValue(context.low, x[i], context.high);
     }
 }

@@ -26,8 +26,4 @@ CVariable* newUniverseVariable(const char* name, double low, double high) {
     return variable;
 }
 
-CInterval& contextOf(const CVariable& variable) {
-    return variable.m_settings->m_mainUniv.m_bounds[0];
-}
-
 }  // namespace qiv

@@ -337,12 +337,12 @@ TEST(LinguisticScaleDeathTest, CoefficientsNeedOrderedParameters) {
 TEST(LinguisticScale, UpdateSymmetric) {
   CLinguisticSettings s(-5, 4.9);
   EXPECT_EQ(s.m_symmetric, 0);
-  s.m_mainUniv.bound(0).high = 5;
+  s.context().high = 5;
   EXPECT_EQ(s.m_symmetric, 0);  // kept until asked
   EXPECT_EQ(s.updateSymmetric(), 1);
   EXPECT_EQ(s.m_symmetric, 1);
   expectSet(s, 3, HEDGE_NONE, s.m_termParams[TERM_ZERO], -1);
-  s.m_mainUniv.bound(0).low = -6;
+  s.context().low = -6;
   EXPECT_EQ(s.updateSymmetric(), 0);
 }
 

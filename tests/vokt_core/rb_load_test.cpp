@@ -102,9 +102,6 @@ std::vector<double> paramsOf(const CNamedItem* item) {
   return params;
 }
 
-double contextLow(CVariable* v) { return v->m_settings->m_mainUniv.m_bounds[0].low; }
-double contextHigh(CVariable* v) { return v->m_settings->m_mainUniv.m_bounds[0].high; }
-
 std::string typeOf(CVariable* v) {
   char* name = v->m_settings->typeName();
   std::string type = name;
@@ -202,9 +199,9 @@ TEST(RuleFileReader, ReadsEveryPartOfAGoodFile) {
   EXPECT_STREQ("x", x->m_name);
   EXPECT_STREQ("y", y->m_name);
   EXPECT_EQ("linguistic", typeOf(x));
-  EXPECT_EQ(0, contextLow(x));
-  EXPECT_EQ(10, contextHigh(x));
-  EXPECT_EQ(1, contextHigh(y));
+  EXPECT_EQ(0, x->context().low);
+  EXPECT_EQ(10, x->context().high);
+  EXPECT_EQ(1, y->context().high);
   EXPECT_EQ(11, x->m_discretization);
 
   ASSERT_EQ(1, basicSettings(x)->m_userTerms.m_nSize);

@@ -127,13 +127,13 @@ TEST(TermCheck, MeaningsFollowTheContextsAndRecoverAfterAFailedCheck) {
     ASSERT_NE(nullptr, meaningAt(rb, 0));
     EXPECT_EQ(10, meaningAt(rb, 1)->getUnivHigh());
 
-    settings->m_mainUniv.m_bounds[0].high = 3.9;  // "about 4" now lies outside
+    settings->context().high = 3.9;  // "about 4" now lies outside
     FailedCells cells = checkExpectingFailure(rb);
     EXPECT_EQ((std::vector<int>{1, 0}), cells.ant);
     EXPECT_EQ(nullptr, meaningAt(rb, 0));
     EXPECT_EQ(3.9, meaningAt(rb, 1)->getUnivHigh());
 
-    settings->m_mainUniv.m_bounds[0].high = 20;
+    settings->context().high = 20;
     checkTerms(&rb);
     ASSERT_NE(nullptr, meaningAt(rb, 0));
     EXPECT_EQ(20, meaningAt(rb, 0)->getUnivHigh());
