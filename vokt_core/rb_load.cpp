@@ -27,11 +27,6 @@ const int defaultDiscretization = 301;
 // Largest grid a file may ask for; every term meaning is sampled on it.
 const int maxDiscretization = 100000;
 
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-typedef std::unique_ptr<char, FreeDeleter> HeapText;
-
 [[noreturn]] void fail(const char* message, const char* text = nullptr) {
   throw new ESyntax(message, 0, text);
 }

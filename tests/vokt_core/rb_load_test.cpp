@@ -59,9 +59,7 @@ Outcome loadPath(CRuleBase& rb, const char* path) {
     delete e;
   } catch (ESyntaxRB* e) {
     outcome.message = "(term check)";
-    free(e->errAnt);
-    free(e->errSuc);
-    delete e;
+    releaseESyntaxRB(e);
   }
   return outcome;
 }
@@ -681,9 +679,7 @@ TEST(RuleFileReader, TermCheckFailureKeepsTheRuleBaseAsRead) {
     EXPECT_EQ(0, e->errAnt[0] + e->errAnt[1]);
     EXPECT_EQ(0, e->errSuc[0]);
     EXPECT_EQ(1, e->errSuc[1]);
-    free(e->errAnt);
-    free(e->errSuc);
-    delete e;
+    releaseESyntaxRB(e);
   }
   EXPECT_EQ(2, rb.ruleCount());
   EXPECT_EQ("very nothing", term(rb, -1, 1));
@@ -725,9 +721,7 @@ TEST(RuleFileReader, RestoresTheGlobalLocaleAfterEveryExit) {
     } catch (ESyntax* e) {
       delete e;
     } catch (ESyntaxRB* e) {
-      free(e->errAnt);
-      free(e->errSuc);
-      delete e;
+      releaseESyntaxRB(e);
     } catch (int) {
     }
     EXPECT_EQ(',', decimalPoint());

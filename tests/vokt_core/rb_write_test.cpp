@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,9 +28,7 @@ FailedCells checkExpectingFailure(CRuleBase& rb) {
         EXPECT_EQ(&rb, e->m_ruleBase);
         cells.ant.assign(e->errAnt, e->errAnt + rb.ruleCount() * rb.m_antecedents.m_nSize);
         cells.suc.assign(e->errSuc, e->errSuc + rb.ruleCount() * rb.m_succedents.m_nSize);
-        free(e->errAnt);
-        free(e->errSuc);
-        delete e;
+        releaseESyntaxRB(e);
     }
     return cells;
 }
