@@ -5,14 +5,12 @@
 
 #include "error_status.h"
 #include "inference.h"
-#include "lingset.h"
 #include "rulebase.h"
 
 namespace chain {
 namespace {
 
-Universe contextOf(const CRuleBase& rb, int variable) {
-    const CInterval& bounds = rb.variableAt(variable)->m_settings->m_mainUniv.m_bounds[0];
+Universe universeOf(const CInterval& bounds) {
     return {bounds.low, bounds.high};
 }
 
@@ -35,8 +33,9 @@ ChainSettings settingsFromRuleFile(const std::string& rulesPath) {
     }
     ChainSettings settings;
     settings.rulesPath = rulesPath;
-    for (int i = 0; i < rb->m_antecedents.m_nSize; ++i) settings.inputs.push_back(contextOf(*rb, i));
-    settings.output = rb->m_succedents.m_nSize > 0 ? contextOf(*rb, ~0) : Universe{0, 0};
+    for (int i = 0; i < rb->m_antecedents.m_nSize; ++i)
+        settings.inputs.push_back(universeOf(rb->variableAt(i)->context()));
+    settings.output = rb->m_succedents.m_nSize > 0 ? universeOf(rb->variableAt(~0)->context()) : Universe{0, 0};
     settings.inference = rowOf(rb->m_infMethod, inferenceMethodTable);
     settings.defuzzification = rowOf(rb->m_defuzzMethod, defuzzificationMethodTable);
     return settings;

@@ -1,8 +1,8 @@
 #ifndef VOKT_FUZZYSET_H
 #define VOKT_FUZZYSET_H
 
-// The fuzzy-set family: the polymorphic base, the parametric shapes and the
-// sampled (discrete) sets.
+// The fuzzy-set family: the polymorphic base (fuzzyset.cpp), the parametric
+// shapes (fuzzyset_param.cpp) and the sampled sets (fuzzyset_discrete.cpp).
 //
 // Field order and the order of the virtual operations are part of the
 // layout that separately built code relies on: do not reorder them.
@@ -58,6 +58,8 @@ protected:
   void checkInUniverse(const double* member) const;
   // Asserts a one-dimensional universe.
   void checkOneDim() const;
+  // Coordinate of sample i of n over [low, high]; never above high.
+  static double samplePoint(double low, double high, int32_t i, int32_t n);
 };
 
 // One-dimensional sets given by a few real parameters.

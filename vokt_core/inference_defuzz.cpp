@@ -35,8 +35,8 @@ double* defuzzify(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out, 
   if (count <= 0) return out;
   for (int i = 0; i < count; ++i) {
     const CVariable& variable = *static_cast<CVariable*>(ruleBase->m_succedents.at(i));
-    Output output{results[i], variable.m_discretization, contextLow(variable),
-                  contextHigh(variable), symmetryFlag(*variable.m_settings)};
+    Output output{results[i], variable.m_discretization, variable.context().low,
+                  variable.context().high, symmetryFlag(*variable.m_settings)};
     out[i] = rule(output);
   }
   releaseTemporaryResults(ruleBase, results);

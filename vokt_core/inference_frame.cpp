@@ -32,14 +32,6 @@ void refuseInference(const char* message) {
   throw new ESyntax(message, 0, nullptr);
 }
 
-double contextLow(const CVariable& variable) {
-  return variable.m_settings->m_mainUniv.m_bounds[0].low;
-}
-
-double contextHigh(const CVariable& variable) {
-  return variable.m_settings->m_mainUniv.m_bounds[0].high;
-}
-
 int symmetryFlag(CSettings& settings) {
   if (settings.isLinC()) return 0;
   return static_cast<CBasicSettings&>(settings).m_symmetric;
@@ -112,7 +104,7 @@ CFuzzyDiscreteSet* CrispInferenceFrame::finish() {
     if (m_rb->m_fired[r] != 0) ++fired;
   m_rb->m_firedCount = fired;
   CFuzzyDiscreteSet* result =
-      new CFuzzyDiscreteSet(m_sampleCount, m_degrees, contextLow(*m_succedent), contextHigh(*m_succedent));
+      new CFuzzyDiscreteSet(m_sampleCount, m_degrees, m_succedent->context().low, m_succedent->context().high);
   result->markTemporary();
   return result;
 }

@@ -18,9 +18,6 @@ class CSettings;
 // Destroys every result set marked temporary, one per succedent variable.
 void releaseTemporaryResults(CRuleBase* ruleBase, CFuzzyDiscreteSet* results);
 
-// Context bounds and symmetry flag of a variable.
-double contextLow(const CVariable& variable);
-double contextHigh(const CVariable& variable);
 // The settings' symmetry flag; 0 for settings without one (linear combinations).
 int symmetryFlag(CSettings& settings);
 

@@ -144,7 +144,7 @@ double pbldThreshold(CRuleBase* rb, const double* inputs) {
   double t = 1;
   for (int i = 0; i < rb->m_antecedents.m_nSize; ++i) {
     const CVariable& variable = *static_cast<CVariable*>(rb->m_antecedents.at(i));
-    double e = perceptionLevel(inputs[i], contextLow(variable), contextHigh(variable),
+    double e = perceptionLevel(inputs[i], variable.context().low, variable.context().high,
                                symmetryFlag(*variable.m_settings) != 0, L, D);
     if (e < t) t = e;
   }

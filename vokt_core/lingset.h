@@ -2,14 +2,18 @@
 #define LINGSET_H
 
 // Linguistic terms and the settings that give a variable its vocabulary,
-// its context and its linguistic scale.
+// its context and its linguistic scale. The terms and the settings are in
+// lingset.cpp, the scale in lingset_scale.cpp, the linear combinations in
+// lingset_linc.cpp, the term evaluator in lingset_eval.cpp and the
+// recursive-descent reader in lingset_canonical.cpp.
 
 #include "array.h"
 #include "esyntax.h"
-#include "feparser.h"
 #include "fuzzyset.h"
 #include "opers.h"
 #include "universe.h"
+
+class CFEParser;
 
 // Atomic term codes and special forms of CLingTerm::m_term.
 enum {
@@ -55,6 +59,8 @@ extern const CScaleWord scaleHedgeWords[SCALE_HEDGE_COUNT];
 extern const CScaleWord scaleTypeWords[SCALE_TYPE_COUNT];
 // The scale's own connectives, "land" and "lor".
 extern const CScaleWord scaleConnectiveWords[SCALE_CONNECTIVE_COUNT];
+// Hedge codes in the order their words are tried: "very roughly" before "very".
+extern const int scaleHedgeSearchOrder[SCALE_HEDGE_COUNT];
 
 // One evaluative linguistic expression in decomposed form.
 class CLingTerm {
@@ -117,6 +123,10 @@ public:
 
   // Decomposes a simple term; false when the parser refused the text.
   bool parseTerm(const char* text, CLingTerm& term);
+
+  // The context [low, high]: dimension 0 of the main universe.
+  CInterval& context() { return m_mainUniv.bound(0); }
+  const CInterval& context() const { return m_mainUniv.bound(0); }
 
   CSettings(const CSettings&) = delete;
   CSettings& operator=(const CSettings&) = delete;
@@ -189,8 +199,13 @@ public:
   int skipParseBlanks();
   static bool isTokenEnd(char c);
 
-  double low() const { return m_mainUniv.m_bounds[0].low; }
-  double high() const { return m_mainUniv.m_bounds[0].high; }
+  double low() const { return context().low; }
+  double high() const { return context().high; }
+
+protected:
+  // A quadratic set with the given parameters; the parameters are taken as
+  // they are (a mirrored scale term may lie outside its universe).
+  static CFuzzyQuadraticSet* newQuadratic(const double q[6], double univLow, double univHigh);
 };
 
 class CTriangSettings : public CBasicSettings {

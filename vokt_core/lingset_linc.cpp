@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "lingset.h"
@@ -140,6 +141,14 @@ private:
 };
 
 }  // namespace
+
+CLinCSettings::CLinCSettings(double low, double high) : CSettings(low, high) {}
+
+CLinCSettings::~CLinCSettings() {}
+
+char* CLinCSettings::typeName() { return strdup("linc"); }
+
+bool CLinCSettings::isLinC() { return true; }
 
 double* CLinCSettings::parse(char* text, double* coef, int n) {
   for (int i = 0; i <= n; ++i) coef[i] = 0;

@@ -27,11 +27,6 @@ const int defaultDiscretization = 301;
 // Largest grid a file may ask for; every term meaning is sampled on it.
 const int maxDiscretization = 100000;
 
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-typedef std::unique_ptr<char, FreeDeleter> HeapText;
-
 [[noreturn]] void fail(const char* message, const char* text = nullptr) {
   throw new ESyntax(message, 0, text);
 }
@@ -247,8 +242,8 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
       if (succedent && !linguisticDescription && !settings->isLinC())
         fail("wrong settings type for a given description type", block);
       m_discretization = source->m_discretization;
-      low = settings->m_mainUniv.m_bounds[0].low;
-      high = settings->m_mainUniv.m_bounds[0].high;
+      low = settings->context().low;
+      high = settings->context().high;
       break;
     }
     case KindLinguistic: {

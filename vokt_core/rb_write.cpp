@@ -41,6 +41,12 @@ void requireGrids(const CRuleBase& rb) {
 ESyntaxRB::ESyntaxRB(unsigned char* errAnt, unsigned char* errSuc, CRuleBase* ruleBase)
     : errAnt(errAnt), errSuc(errSuc), m_ruleBase(ruleBase) {}
 
+void releaseESyntaxRB(ESyntaxRB* error) {
+    free(error->errAnt);
+    free(error->errSuc);
+    delete error;
+}
+
 void checkTerms(CRuleBase* ruleBase) {
     requireGrids(*ruleBase);
     int rules = ruleBase->ruleCount();

@@ -1,11 +1,13 @@
 #ifndef RB_WRITE_H
 #define RB_WRITE_H
 
+// The term check and the rule-base error record (ESyntaxRB); later also the
+// rule-file writer.
+
 class CRuleBase;
 
 // Thrown as ESyntaxRB* by the term check: per rule and variable, 1 where the
-// term failed to parse. The catcher frees both masks with free, then deletes
-// the record.
+// term failed to parse. The catcher releases it with releaseESyntaxRB.
 class ESyntaxRB {
 public:
     ESyntaxRB(unsigned char* errAnt, unsigned char* errSuc, CRuleBase* ruleBase);
@@ -14,6 +16,9 @@ public:
     unsigned char* errSuc;  // [rule * nSuc + succedent]
     CRuleBase* m_ruleBase;  // not owned
 };
+
+// Frees both masks with free, then deletes the record.
+void releaseESyntaxRB(ESyntaxRB* error);
 
 // Recomputes the meaning of every term value once, then the rule specificities
 // and the input buffer. Throws ESyntaxRB* after trying every value when some

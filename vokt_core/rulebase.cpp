@@ -12,13 +12,10 @@
 #include "fuzzyset.h"
 #include "inference.h"
 #include "lingset.h"
+#include "textutil.h"
 #include "vokt_assert.h"
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { free(p); }
-};
 
 char* copyText(const char* text) {
     char* copy = strdup(text);
@@ -218,7 +215,7 @@ int CRuleBase::internValue(const char* text, int variable) {
             return i;
         }
     }
-    std::unique_ptr<char, FreeDeleter> copy(copyText(text));
+    HeapText copy(copyText(text));
     std::unique_ptr<CValue> made;
     if (hasLinCTerms(variable)) {
         std::unique_ptr<double[]> coefficients(new double[m_antecedents.m_nSize + 1]);
@@ -271,7 +268,7 @@ void CRuleBase::setInputs(const double* x) {
 
 void CRuleBase::clampInputs(double* x) const {
     for (int i = 0; i < m_antecedents.m_nSize; ++i) {
-        const CInterval& context = variableAt(i)->m_settings->m_mainUniv.m_bounds[0];
+        const CInterval& context = variableAt(i)->context();
         x[i] = clampValue(context.low, x[i], context.high);
     }
 }
@@ -301,7 +298,7 @@ void CRuleBase::computeSpecificity() {
 
     std::vector<bool> linguistic(nAnt);
     for (int j = 0; j < nAnt; ++j) {
-        std::unique_ptr<char, FreeDeleter> type(variableAt(j)->m_settings->typeName());
+        HeapText type(variableAt(j)->m_settings->typeName());
         linguistic[j] = strcmp(type.get(), "linguistic") == 0;
     }
     // A value's rank depends only on its text and settings: decompose each once.

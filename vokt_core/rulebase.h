@@ -10,10 +10,8 @@
 #include <string>
 
 #include "array.h"
+#include "lingset.h"
 
-class CSettings;
-class CFuzzySet;
-class CFuzzyDiscreteSet;
 class CRuleBase;
 class CVariable;
 
@@ -69,6 +67,10 @@ public:
     ~CVariable();
     CVariable(const CVariable&) = delete;
     CVariable& operator=(const CVariable&) = delete;
+
+    // The context [low, high] of the variable's settings.
+    CInterval& context() { return m_settings->context(); }
+    const CInterval& context() const { return m_settings->context(); }
 
     char* m_name;
     int m_discretization;

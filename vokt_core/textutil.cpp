@@ -68,6 +68,8 @@ bool isDirectory(FILE* f) {
 
 }  // namespace
 
+bool isBlankByte(char c) { return isBlank(static_cast<unsigned char>(c)); }
+
 bool isLineEnd(const char* p) { return *p == '\r' || *p == '\n'; }
 
 void skipWhitespace(const char*& cursor) {

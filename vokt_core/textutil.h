@@ -15,6 +15,20 @@
 //
 // Errors are thrown as ESyntax* (see esyntax.h).
 
+#include <cstdlib>
+#include <memory>
+
+// Releases a malloc'ed block with free.
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// A malloc'ed text, released with free.
+typedef std::unique_ptr<char, FreeDeleter> HeapText;
+
+// True for a blank byte (1 to 32).
+bool isBlankByte(char c);
+
 // True when the byte at p is CR or LF.
 bool isLineEnd(const char* p);
 

@@ -42,7 +42,7 @@ int conflictingAntecedent(const CRuleBase& rb, const WInputVariableVector& input
                           const CInterval& universe, int limit) {
     for (int j = 0; j < limit; ++j)
         if (antecedent(rb, j)->m_settings == settings &&
-            !sameBounds(contextOf(*inputs.m_variables[j]->m_fuzzyVariable), universe))
+            !sameBounds(inputs.m_variables[j]->m_fuzzyVariable->context(), universe))
             return j;
     return -1;
 }
@@ -66,8 +66,8 @@ std::vector<double> fitInputs(CRuleBase& rb, const WInputVariableVector& inputs)
     std::vector<double> values(n);
     for (int i = 0; i < n; ++i) {
         const WInputVariable& input = *inputs.m_variables[i];
-        CInterval& context = contextOf(*antecedent(rb, i));
-        const CInterval& universe = contextOf(*input.m_fuzzyVariable);
+        CInterval& context = antecedent(rb, i)->context();
+        const CInterval& universe = input.m_fuzzyVariable->context();
         const std::string which = std::to_string(i + 1);
         if (symmetric(context) != symmetric(universe))
             throw std::runtime_error("Symmetricity of input variable " + which + " does not match.");
@@ -87,8 +87,8 @@ std::vector<double> fitInputs(CRuleBase& rb, const WInputVariableVector& inputs)
 
 // Copies the output universe into the context of succedent variable 0.
 void fitOutput(CRuleBase& rb, const WInputVariableVector& inputs, const CInterval& universe) {
-    const CVariable& succedent = *static_cast<CVariable*>(rb.m_succedents.m_items[0]);
-    CInterval& context = contextOf(succedent);
+    CVariable& succedent = *static_cast<CVariable*>(rb.m_succedents.m_items[0]);
+    CInterval& context = succedent.context();
     if (!(universe.low < universe.high))
         throw std::runtime_error("The lower bound of the output universe is not below its upper bound.");
     if (!finiteOnGrid(universe, succedent))
@@ -133,7 +133,7 @@ void Dulmat::infer(const WInferenceSettings& settings) {
     requireInputVariables(inputs, *rb);
 
     std::vector<double> values = fitInputs(*rb, inputs);
-    fitOutput(*rb, inputs, contextOf(*m_fuzzyVariable));
+    fitOutput(*rb, inputs, m_fuzzyVariable->context());
     checkTerms(rb);
     rb->m_infMethod = method.method;
     delete m_result->m_fuzzySet;

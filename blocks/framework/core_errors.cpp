@@ -1,7 +1,6 @@
 // Error texts of a block library that runs code of the core library: its
 // error records and the linguistic scale's integer come on top of the
 // common errors.
-#include <cstdlib>
 #include <memory>
 
 #include "core_errors.h"
@@ -14,14 +13,6 @@ namespace qiv {
 namespace {
 
 constexpr int kMaxNamedCells = 20;
-
-struct RuleBaseErrorRelease {
-    void operator()(ESyntaxRB* error) const {
-        std::free(error->errAnt);
-        std::free(error->errSuc);
-        delete error;
-    }
-};
 
 // Appends ", rule R <side> 'name'" for every marked cell of one mask.
 void nameCells(std::string& text, int& named, const unsigned char* mask, const CDynArray& variables,
@@ -46,7 +37,7 @@ std::string describeSyntaxError(ESyntax* error) {
 }
 
 std::string describeRuleBaseError(ESyntaxRB* error) {
-    std::unique_ptr<ESyntaxRB, RuleBaseErrorRelease> owned(error);
+    std::unique_ptr<ESyntaxRB, decltype(&releaseESyntaxRB)> owned(error, &releaseESyntaxRB);
     const CRuleBase* rb = error->m_ruleBase;
     std::string text = "Terms that do not parse in";
     int named = 0;

@@ -1,10 +1,9 @@
 // A variable over a universe [low, high] with linguistic settings, as the
-// input- and output-variable blocks make them, and the context of a variable.
+// input- and output-variable blocks make them.
 #ifndef QIV_UNIVERSE_VARIABLE_H
 #define QIV_UNIVERSE_VARIABLE_H
 
 #include "rulebase.h"
-#include "universe.h"
 
 namespace qiv {
 
@@ -13,9 +12,6 @@ constexpr int kUniverseSamplePoints = 301;
 // A new variable named `name` with 301 sample points and linguistic settings
 // over (low, high); the caller owns it.
 CVariable* newUniverseVariable(const char* name, double low, double high);
-
-// The context [low, high] of a variable: dimension 0 of its settings' universe.
-CInterval& contextOf(const CVariable& variable);
 
 }  // namespace qiv
 

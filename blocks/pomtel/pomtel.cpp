@@ -11,7 +11,7 @@ namespace {
 
 // False for a value outside the context and for a value that is not a number.
 bool withinContext(const CVariable& variable, double x) {
-    const CInterval& context = contextOf(variable);
+    const CInterval& context = variable.context();
     return context.low <= x && x <= context.high;
 }
 

@@ -80,10 +80,6 @@ inline host::Status runOnSignal(const std::string& block, std::vector<host::Para
     return m.run(1);
 }
 
-inline const CInterval& contextOf(const CVariable* variable) {
-    return variable->m_settings->m_mainUniv.m_bounds[0];
-}
-
 // A file written for one test, under a name no other test process uses.
 class TempFile {
 public:

@@ -46,9 +46,9 @@ TEST(Dulmat, FitsTheRuleBaseToTheModelsUniversesAndKeepsTheInferredSet) {
         const qiv::WInferenceResult* result = chaintest::outputObject<qiv::WInferenceResult>(c.model(), c.dulmat());
         const CRuleBase* rb = result->m_ruleBase;
         ASSERT_EQ(rb, chaintest::outputObject<qiv::WRules>(c.model(), c.bekrin())->m_ruleBase);
-        EXPECT_EQ(chaintest::contextOf(rb->variableAt(0)).low, -1);
-        EXPECT_EQ(chaintest::contextOf(rb->variableAt(1)).high, 2);
-        EXPECT_EQ(chaintest::contextOf(rb->variableAt(~0)).low, -5);
+        EXPECT_EQ(rb->variableAt(0)->context().low, -1);
+        EXPECT_EQ(rb->variableAt(1)->context().high, 2);
+        EXPECT_EQ(rb->variableAt(~0)->context().low, -5);
         // Term meanings are sampled anew on the fitted contexts.
         const int term = rb->variableAt(0)->m_ruleTerms.at(0);
         const CFuzzySet* meaning = static_cast<const CFuzValue*>(rb->m_values.at(term))->m_meaning;
@@ -195,9 +195,9 @@ TEST(DulmatInNodeChain, TheOutputSymmetryErrorComesAfterTheInputBoundsWereCopied
     settings.output = {0, 5};
     chaintest::NodeChain nodes(settings);
     EXPECT_EQ(thrownText([&] { nodes.step({0, 0}); }), "Symmetricity of outpuput variable does not match.");
-    EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(0)).low, -1);
-    EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(1)).high, 2);
-    EXPECT_EQ(chaintest::contextOf(nodes.ruleBase().variableAt(~0)).low, -10);
+    EXPECT_EQ(nodes.ruleBase().variableAt(0)->context().low, -1);
+    EXPECT_EQ(nodes.ruleBase().variableAt(1)->context().high, 2);
+    EXPECT_EQ(nodes.ruleBase().variableAt(~0)->context().low, -10);
 }
 
 // The rule base keeps the method of the chosen row even when it refuses to

@@ -48,8 +48,8 @@ TEST(Pomtel, OffersItsVariableWithTheLastInputAtTheSameAddress) {
     const CVariable* variable = p.variable()->m_fuzzyVariable;
     EXPECT_STREQ(variable->m_name, "InputVar");
     EXPECT_EQ(variable->m_discretization, 301);
-    EXPECT_EQ(chaintest::contextOf(variable).low, -2);
-    EXPECT_EQ(chaintest::contextOf(variable).high, 3);
+    EXPECT_EQ(variable->context().low, -2);
+    EXPECT_EQ(variable->context().high, 3);
     char* type = variable->m_settings->typeName();
     EXPECT_STREQ(type, "linguistic");
     free(type);

@@ -34,7 +34,7 @@ public:
 
 private:
     void fit(int variable, const chain::Universe& u) {
-        CInterval& context = m_rb->variableAt(variable)->m_settings->m_mainUniv.m_bounds[0];
+        CInterval& context = m_rb->variableAt(variable)->context();
         context.low = u.low;
         context.high = u.high;
     }

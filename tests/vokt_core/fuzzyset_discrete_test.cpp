@@ -12,9 +12,10 @@
 
 namespace {
 
-testing::Matcher<const std::string&> assertion(const char* text)
+// The failed check's text, printed with the source file (under vokt_core/) that holds it.
+testing::Matcher<const std::string&> assertion(const char* text, const char* file = "fuzzyset_discrete.cpp")
 {
-  return testing::HasSubstr(std::string("Assertion failed: \"") + text + "\", file vokt_core/fuzzyset.cpp");
+  return testing::HasSubstr(std::string("Assertion failed: \"") + text + "\", file vokt_core/" + file);
 }
 
 double mu(const CFuzzySet& set, double x)
@@ -368,24 +369,27 @@ TEST(DiscreteSetDeathTest, ChecksStopAtTheirAssertions)
   static const int32_t counts[] = {2, 3};
   static const CFuzzyDiscreteSet plane(counts, nullptr, CUniverse(PlaneSet::bounds, 2));
   const char* oneDim = "m_universe->m_dim == 1";
+  const char* own = "fuzzyset_discrete.cpp";
+  const char* base = "fuzzyset.cpp";
   struct Case {
     std::function<void()> run;
+    const char* file;
     const char* text;
   } cases[] = {
-    {[] { CFuzzyDiscreteSet(3, nullptr, 1, 1); }, "univLow < univHigh"},
-    {[] { int32_t i = 3; line.membDegAt(&i); }, "index[i] < m_membNum[i]"},
-    {[] { int32_t i = -1; line.membDegAt(&i); }, "index[i] < m_membNum[i]"},
-    {[] { int32_t i[] = {0, 3}; plane.membDegAt(i); }, "index[i] < m_membNum[i]"},
-    {[] { int32_t one = 1; CFuzzyTriangSet(0, 0.5, 1, 0, 1).discretize(&one); }, "membNum[i] > 1"},
-    {[] { plane.firstNonZero(); }, oneDim},
-    {[] { plane.lastNonZero(); }, oneDim},
-    {[] { plane.alphaCut(0.5); }, oneDim},
-    {[] { plane.getUnivLow(); }, oneDim},
-    {[] { CCompressedFuzzyDiscreteSet{plane}; }, "f.m_universe->m_dim == 1"},
-    {[] { mu(line, 1.01); }, "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high"},
+    {[] { CFuzzyDiscreteSet(3, nullptr, 1, 1); }, own, "univLow < univHigh"},
+    {[] { int32_t i = 3; line.membDegAt(&i); }, own, "index[i] < m_membNum[i]"},
+    {[] { int32_t i = -1; line.membDegAt(&i); }, own, "index[i] < m_membNum[i]"},
+    {[] { int32_t i[] = {0, 3}; plane.membDegAt(i); }, own, "index[i] < m_membNum[i]"},
+    {[] { int32_t one = 1; CFuzzyTriangSet(0, 0.5, 1, 0, 1).discretize(&one); }, base, "membNum[i] > 1"},
+    {[] { plane.firstNonZero(); }, base, oneDim},
+    {[] { plane.lastNonZero(); }, base, oneDim},
+    {[] { plane.alphaCut(0.5); }, base, oneDim},
+    {[] { plane.getUnivLow(); }, base, oneDim},
+    {[] { CCompressedFuzzyDiscreteSet{plane}; }, own, "f.m_universe->m_dim == 1"},
+    {[] { mu(line, 1.01); }, base, "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high"},
   };
   for (const Case& k : cases)
-    EXPECT_DEATH(k.run(), assertion(k.text)) << k.text;
+    EXPECT_DEATH(k.run(), assertion(k.text, k.file)) << k.text;
 }
 
 TEST(DiscreteSetDeathTest, AFullSetCannotViewACompressedOne)

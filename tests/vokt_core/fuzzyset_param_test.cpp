@@ -11,9 +11,10 @@
 
 namespace {
 
-testing::Matcher<const std::string&> assertion(const char* text)
+// The failed check's text, printed with the source file (under vokt_core/) that holds it.
+testing::Matcher<const std::string&> assertion(const char* text, const char* file = "fuzzyset_param.cpp")
 {
-  return testing::HasSubstr(std::string("Assertion failed: \"") + text + "\", file vokt_core/fuzzyset.cpp");
+  return testing::HasSubstr(std::string("Assertion failed: \"") + text + "\", file vokt_core/" + file);
 }
 
 double mu(const CFuzzySet& set, double x)
@@ -210,33 +211,36 @@ TEST(ParamSetDeathTest, ChecksStopAtTheirAssertions)
 {
   const char* triangOrder = "leftSupp <= kernel && kernel <= rightSupp";
   const char* contained = "univLow <= leftSupp && univHigh >= rightSupp";
+  const char* own = "fuzzyset_param.cpp";
+  const char* base = "fuzzyset.cpp";
   struct Case {
     std::function<void()> run;
+    const char* file;
     const char* text;
   } cases[] = {
-    {[] { CFuzzyTriangSet(0.6, 0.5, 1, 0, 1); }, triangOrder},
-    {[] { CFuzzyTriangSet(0, 0.5, 1.2, 0, 1); }, contained},
-    {[] { CFuzzyTrapezoidSet(0, 0.5, 0.4, 1, 0, 1); },
+    {[] { CFuzzyTriangSet(0.6, 0.5, 1, 0, 1); }, own, triangOrder},
+    {[] { CFuzzyTriangSet(0, 0.5, 1.2, 0, 1); }, own, contained},
+    {[] { CFuzzyTrapezoidSet(0, 0.5, 0.4, 1, 0, 1); }, own,
      "leftSupp <= leftKernel && leftKernel <= rightKernel && rightKernel <= rightSupp"},
-    {[] { CFuzzyTrapezoidSet(-0.1, 0.2, 0.4, 1, 0, 1); }, contained},
-    {[] { CFuzzyQuadraticSet(0, 0.3, 0.2, 0.6, 0.8, 1, 0, 1); },
+    {[] { CFuzzyTrapezoidSet(-0.1, 0.2, 0.4, 1, 0, 1); }, own, contained},
+    {[] { CFuzzyQuadraticSet(0, 0.3, 0.2, 0.6, 0.8, 1, 0, 1); }, own,
      "leftSupp <= leftEquilib && leftEquilib <= leftKernel && leftKernel <= rightKernel && "
      "rightKernel <= rightEquilib && rightEquilib <= rightSupp"},
-    {[] { CFuzzyQuadraticSet(0, 0.2, 0.4, 0.6, 0.8, 1, 0, 0.9); }, contained},
-    {[] { mu(triangle, 1.5); },
+    {[] { CFuzzyQuadraticSet(0, 0.2, 0.4, 0.6, 0.8, 1, 0, 0.9); }, own, contained},
+    {[] { mu(triangle, 1.5); }, base,
      "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high"},
-    {[] { mu(gaussian, -0.5); },
+    {[] { mu(gaussian, -0.5); }, base,
      "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high"},
-    {[] { mu(quadratic, std::nan("")); },
+    {[] { mu(quadratic, std::nan("")); }, base,
      "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high"},
   };
   for (const Case& k : cases)
-    EXPECT_DEATH(k.run(), assertion(k.text)) << k.text;
+    EXPECT_DEATH(k.run(), assertion(k.text, k.file)) << k.text;
 }
 
 TEST(ParamSetDeathTest, AlphaCutSetIsNotAvailable)
 {
-  EXPECT_DEATH(triangle.toACutSet(4, nullptr), assertion("toACutSet is not available"));
+  EXPECT_DEATH(triangle.toACutSet(4, nullptr), assertion("toACutSet is not available", "fuzzyset.cpp"));
 }
 
 }  // namespace

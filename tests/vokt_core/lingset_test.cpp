@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "feparser.h"
+
 namespace {
 
 CLingTerm term(int code, int hedge = HEDGE_NONE, int sign = 0) {
@@ -201,8 +203,8 @@ TEST(Settings, TypeNamesAreHeapCopies) {
 TEST(Settings, ConstructorSetsContextAndParser) {
   CLinCSettings linc(-2, 3);
   EXPECT_EQ(linc.m_mainUniv.m_dim, 1);
-  EXPECT_EQ(linc.m_mainUniv.bound(0).low, -2);
-  EXPECT_EQ(linc.m_mainUniv.bound(0).high, 3);
+  EXPECT_EQ(linc.context().low, -2);
+  EXPECT_EQ(linc.context().high, 3);
   ASSERT_NE(linc.m_parser, nullptr);
   EXPECT_EQ(linc.m_parser->m_settings, &linc);
 }

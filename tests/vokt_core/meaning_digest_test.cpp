@@ -313,8 +313,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // term keeps the universe it was read on, so its meaning differs.)
 TEST(MeaningDigest, MeaningsFollowAContextChangedBetweenChecks) {
     std::unique_ptr<CRuleBase> changed = checkedExample("heater.rules");
-    changed->variableAt(-1)->m_settings->m_mainUniv.m_bounds[0] = CInterval{0, 50};
-    changed->variableAt(0)->m_settings->m_mainUniv.m_bounds[0] = CInterval{0, 8};
+    changed->variableAt(-1)->context() = CInterval{0, 50};
+    changed->variableAt(0)->context() = CInterval{0, 8};
     checkTerms(changed.get());
 
     std::ifstream in(VOKT_EXAMPLES_DIR "/heater.rules");

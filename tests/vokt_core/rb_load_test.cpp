@@ -59,9 +59,7 @@ Outcome loadPath(CRuleBase& rb, const char* path) {
     delete e;
   } catch (ESyntaxRB* e) {
     outcome.message = "(term check)";
-    free(e->errAnt);
-    free(e->errSuc);
-    delete e;
+    releaseESyntaxRB(e);
   }
   return outcome;
 }
@@ -101,9 +99,6 @@ std::vector<double> paramsOf(const CNamedItem* item) {
   set->getParams(params.data());
   return params;
 }
-
-double contextLow(CVariable* v) { return v->m_settings->m_mainUniv.m_bounds[0].low; }
-double contextHigh(CVariable* v) { return v->m_settings->m_mainUniv.m_bounds[0].high; }
 
 std::string typeOf(CVariable* v) {
   char* name = v->m_settings->typeName();
@@ -202,9 +197,9 @@ TEST(RuleFileReader, ReadsEveryPartOfAGoodFile) {
   EXPECT_STREQ("x", x->m_name);
   EXPECT_STREQ("y", y->m_name);
   EXPECT_EQ("linguistic", typeOf(x));
-  EXPECT_EQ(0, contextLow(x));
-  EXPECT_EQ(10, contextHigh(x));
-  EXPECT_EQ(1, contextHigh(y));
+  EXPECT_EQ(0, x->context().low);
+  EXPECT_EQ(10, x->context().high);
+  EXPECT_EQ(1, y->context().high);
   EXPECT_EQ(11, x->m_discretization);
 
   ASSERT_EQ(1, basicSettings(x)->m_userTerms.m_nSize);
@@ -684,9 +679,7 @@ TEST(RuleFileReader, TermCheckFailureKeepsTheRuleBaseAsRead) {
     EXPECT_EQ(0, e->errAnt[0] + e->errAnt[1]);
     EXPECT_EQ(0, e->errSuc[0]);
     EXPECT_EQ(1, e->errSuc[1]);
-    free(e->errAnt);
-    free(e->errSuc);
-    delete e;
+    releaseESyntaxRB(e);
   }
   EXPECT_EQ(2, rb.ruleCount());
   EXPECT_EQ("very nothing", term(rb, -1, 1));
@@ -728,9 +721,7 @@ TEST(RuleFileReader, RestoresTheGlobalLocaleAfterEveryExit) {
     } catch (ESyntax* e) {
       delete e;
     } catch (ESyntaxRB* e) {
-      free(e->errAnt);
-      free(e->errSuc);
-      delete e;
+      releaseESyntaxRB(e);
     } catch (int) {
     }
     EXPECT_EQ(',', decimalPoint());

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,9 +28,7 @@ FailedCells checkExpectingFailure(CRuleBase& rb) {
         EXPECT_EQ(&rb, e->m_ruleBase);
         cells.ant.assign(e->errAnt, e->errAnt + rb.ruleCount() * rb.m_antecedents.m_nSize);
         cells.suc.assign(e->errSuc, e->errSuc + rb.ruleCount() * rb.m_succedents.m_nSize);
-        free(e->errAnt);
-        free(e->errSuc);
-        delete e;
+        releaseESyntaxRB(e);
     }
     return cells;
 }
@@ -127,13 +124,13 @@ TEST(TermCheck, MeaningsFollowTheContextsAndRecoverAfterAFailedCheck) {
     ASSERT_NE(nullptr, meaningAt(rb, 0));
     EXPECT_EQ(10, meaningAt(rb, 1)->getUnivHigh());
 
-    settings->m_mainUniv.m_bounds[0].high = 3.9;  // "about 4" now lies outside
+    settings->context().high = 3.9;  // "about 4" now lies outside
     FailedCells cells = checkExpectingFailure(rb);
     EXPECT_EQ((std::vector<int>{1, 0}), cells.ant);
     EXPECT_EQ(nullptr, meaningAt(rb, 0));
     EXPECT_EQ(3.9, meaningAt(rb, 1)->getUnivHigh());
 
-    settings->m_mainUniv.m_bounds[0].high = 20;
+    settings->context().high = 20;
     checkTerms(&rb);
     ASSERT_NE(nullptr, meaningAt(rb, 0));
     EXPECT_EQ(20, meaningAt(rb, 0)->getUnivHigh());

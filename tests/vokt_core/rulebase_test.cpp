@@ -388,7 +388,7 @@ TEST(RuleBaseMeaning, RecomputingReplacesTheSetAndAFailureLeavesNone) {
     value->computeMeaning(&rb);
     ASSERT_NE(nullptr, value->m_meaning);
 
-    settings->m_mainUniv.m_bounds[0].high = 3.9;  // 4 now lies outside the context
+    settings->context().high = 3.9;  // 4 now lies outside the context
     try {
         value->computeMeaning(&rb);
         FAIL();

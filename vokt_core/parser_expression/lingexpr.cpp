@@ -268,7 +268,7 @@ void EFuzzyTerm::toLingTerm(CLingTerm& term) const
 
 bool EFuzzyTerm::check() const
 {
-  if (m_sign == -1 && m_var != nullptr && m_var->m_mainUniv.bound(0).low >= 0)
+  if (m_sign == -1 && m_var != nullptr && m_var->context().low >= 0)
     throw new ESyntax("negative term is not allowed in this context", -2, nullptr);
   return true;
 }
@@ -309,7 +309,7 @@ void EFuzzyNumber::toLingTerm(CLingTerm& term) const
 bool EFuzzyNumber::check() const
 {
   if (m_var != nullptr) {
-    const CInterval& context = m_var->m_mainUniv.bound(0);
+    const CInterval& context = m_var->context();
     if (!isWithin(context.low, context.high))
       throw new ESyntax("fuzzy number out of context", -2, nullptr);
   }

@@ -39,9 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (ESyntax* error) {
     delete error;
   } catch (ESyntaxRB* error) {
-    std::free(error->errAnt);
-    std::free(error->errSuc);
-    delete error;
+    releaseESyntaxRB(error);
   } catch (int) {
     // The linguistic scale's refusal of a signed or zero term on a context
     // that starts at 0, passed through by the term check.

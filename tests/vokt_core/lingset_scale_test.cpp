@@ -331,18 +331,18 @@ TEST(LinguisticScaleDeathTest, CoefficientsNeedOrderedParameters) {
   s.setScaleParams(CScaleParams{0.05, 0.35, 0.304, 0.4});  // centre above big's kernel
   EXPECT_DEATH(s.computeHedgeCoefficients(), "m_centOfTerms < m_bic1");
   s.setScaleParams(CScaleParams{NAN, 0.94, 0.304, 0.4});
-  EXPECT_DEATH(s.computeHedgeCoefficients(), "Assertion failed.*m_smc2 < m_mea1.*lingset");
+  EXPECT_DEATH(s.computeHedgeCoefficients(), "Assertion failed.*m_smc2 < m_mea1.*lingset_scale\\.cpp");
 }
 
 TEST(LinguisticScale, UpdateSymmetric) {
   CLinguisticSettings s(-5, 4.9);
   EXPECT_EQ(s.m_symmetric, 0);
-  s.m_mainUniv.bound(0).high = 5;
+  s.context().high = 5;
   EXPECT_EQ(s.m_symmetric, 0);  // kept until asked
   EXPECT_EQ(s.updateSymmetric(), 1);
   EXPECT_EQ(s.m_symmetric, 1);
   expectSet(s, 3, HEDGE_NONE, s.m_termParams[TERM_ZERO], -1);
-  s.m_mainUniv.bound(0).low = -6;
+  s.context().low = -6;
   EXPECT_EQ(s.updateSymmetric(), 0);
 }
 
