@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct ObjectInputCase {
     double marker;                          // of every Marked feed
     const char* error;                      // of the block's first evaluation
 };
+
+void PrintTo(const ObjectInputCase& c, std::ostream* os) { *os << c.name; }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const char* const kBadMarker = "Bad magic number.";
