@@ -129,19 +129,21 @@ public:
 
 private:
     Block& block(int id) const;
+    Status invoke(Block& b, ssCallId callback, int port = 0, int arg = 0, const DimsInfo_T* dims = nullptr);
+
+    // The stages of compile, in the order it runs them.
     Status load(Block& b);
     Status initializeSizes(Block& b);
     Status checkWiring();
+    std::vector<int> dataflowOrder() const;
     Status propagateFrames(Block& b);
     Status propagateDimensions(Block& b);
     Status propagateDataTypes(Block& b);
     Status resolveSampleTime(Block& b);
     Status sortForExecution();
     void allocate();
-    Status invoke(Block& b, ssCallId callback, int port = 0, int arg = 0, const DimsInfo_T* dims = nullptr);
+
     void gatherInputs(Block& b);
-    void terminateAll();
-    std::vector<int> dataflowOrder() const;
 
     struct Line {
         int from;

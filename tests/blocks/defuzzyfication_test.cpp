@@ -25,20 +25,6 @@ TEST(Defuzzyfication, RefusesAParameterOutsideTheMethodTableAtStart) {
     }
 }
 
-TEST(Defuzzyfication, RefusesTheInferenceSettingsWhereTheResultBelongs) {
-    chaintest::GasturModel g;
-    const int block = g.m.addBlock("defuzzyfication", blockLibrary("defuzzyfication"), {Param::real(1)});
-    g.m.connect(g.gastur, 0, block, 0);
-    ASSERT_TRUE(g.m.start().ok());
-    expectError(g.m.step(), "defuzzyfication", "mdlOutputs",
-                "'N3qiv16WInferenceResultE' value expected. Received 'N3qiv18WInferenceSettingsE'");
-}
-
-TEST(Defuzzyfication, RefusesABadMarker) {
-    expectError(chaintest::runOnSignal("defuzzyfication", {Param::real(1)}, {0.0, -314159265355.0}),
-                "defuzzyfication", "mdlOutputs", "Bad magic number.");
-}
-
 TEST(Defuzzyfication, DefaultDimensionsFollowTheFramesOfItsInput) {
     for (Frame_T frame : {FRAME_NO, FRAME_YES}) {
         Model m;

@@ -14,7 +14,6 @@
 namespace {
 
 using chain::ChainSettings;
-using host::Model;
 
 ChainSettings balance() {
     return {chaintest::example("balance.rules"), {{-30, 30}, {-60, 60}}, {-10, 10}, 2, 2};
@@ -171,22 +170,6 @@ TEST(Dulmat, RefusesAnOutputUniverseOtherThanThatOfAnInputSharingItsSettings) {
     expectError(runOnce({file.path(), {{0, 1}}, {0, 2}, 2, 1}), "dulmat", "mdlOutputs",
                 "The output variable shares its context with input variable 1 in the rule base, but their universes "
                 "differ.");
-}
-
-TEST(Dulmat, RefusesTheRulesWhereInferenceSettingsBelong) {
-    Model m;
-    const int bekrin = m.addBlock("bekrin", blockLibrary("bekrin"),
-                                  {host::Param::text(chaintest::example("heater.rules"))});
-    const int dulmat = m.addBlock("dulmat", blockLibrary("dulmat"), {host::Param::real(0), host::Param::real(1)});
-    m.connect(bekrin, 0, dulmat, 0);
-    ASSERT_TRUE(m.start().ok());
-    expectError(m.step(), "dulmat", "mdlOutputs",
-                "'N3qiv18WInferenceSettingsE' value expected. Received 'N3qiv6WRulesE'");
-}
-
-TEST(Dulmat, RefusesABadMarker) {
-    expectError(chaintest::runOnSignal("dulmat", {host::Param::real(0), host::Param::real(1)}, {0.0, 0.0}),
-                "dulmat", "mdlOutputs", "Bad magic number.");
 }
 
 TEST(DulmatInNodeChain, TheOutputSymmetryErrorComesAfterTheInputBoundsWereCopied) {

@@ -1,3 +1,4 @@
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +31,13 @@ public:
 };
 
 class SpecialDouble : public qiv::WDouble {};
+class RareDouble : public SpecialDouble {};
+class RarestDouble : public RareDouble {};
+
+// A double whose other wrapper bases are not public.
+class Secret : public qiv::WInputVariableVector {};
+class Guarded : public WrapperBase {};
+class SealedDouble : public RareDouble, private Secret, protected Guarded {};
 
 TEST(NodeBase, StartsWithOneEmptyOutputAndRejectsAWrongNumberOfInputs) {
     CountingNode node(1);
@@ -51,6 +59,42 @@ TEST(WrapperCast, AcceptsTheClassAndItsDerivedClasses) {
     EXPECT_EQ(qiv::wrapper_cast<qiv::WDouble>(&special), &special);
     EXPECT_EQ(qiv::wrapper_cast<WrapperBase>(&special), &special);
     EXPECT_FALSE(qiv::isWrapper<SpecialDouble>(&plain));
+}
+
+TEST(WrapperCast, FindsAPublicBaseSeveralLevelsUp) {
+    RarestDouble rarest;
+    EXPECT_EQ(qiv::wrapper_cast<RareDouble>(&rarest), &rarest);
+    EXPECT_EQ(qiv::wrapper_cast<qiv::WDouble>(&rarest), &rarest);
+    EXPECT_EQ(qiv::wrapper_cast<WrapperBase>(&rarest), &rarest);
+    RareDouble rare;
+    EXPECT_FALSE(qiv::isWrapper<RarestDouble>(&rare));
+    EXPECT_FALSE(qiv::isWrapper<qiv::WInputVariableVector>(&rarest));
+}
+
+TEST(WrapperCast, WalksOnlyThePublicBasesOfAClassWithSeveral) {
+    SealedDouble sealed;
+    qiv::WDouble* asDouble = &sealed;
+    WrapperBase* p = asDouble;
+    EXPECT_EQ(qiv::wrapper_cast<SpecialDouble>(p), asDouble);
+    EXPECT_EQ(qiv::wrapper_cast<qiv::WDouble>(p), asDouble);
+    EXPECT_EQ(qiv::wrapper_cast<WrapperBase>(p), p);  // public through the doubles
+    EXPECT_FALSE(qiv::isWrapper<Secret>(p));
+    EXPECT_FALSE(qiv::isWrapper<qiv::WInputVariableVector>(p));  // a public base of a private one
+    EXPECT_FALSE(qiv::isWrapper<Guarded>(p));
+    EXPECT_EQ(thrownText([&] { qiv::wrapper_cast<Secret>(p); }),
+              std::string("'") + typeid(Secret).name() + "' value expected. Received '" + typeid(SealedDouble).name() +
+                  "'");
+}
+
+TEST(WrapperCast, ComparesClassesByNameNotByTheirDescription) {
+    // Descriptions as another library carries them: the same names, other objects.
+    const abi::__class_type_info base(typeid(WrapperBase).name());
+    const abi::__si_class_type_info plain(typeid(qiv::WDouble).name(), &base);
+    const abi::__si_class_type_info special(typeid(SpecialDouble).name(), &plain);
+    EXPECT_TRUE(qiv::isSameOrDerived(special, typeid(SpecialDouble)));
+    EXPECT_TRUE(qiv::isSameOrDerived(special, typeid(WrapperBase)));
+    EXPECT_TRUE(qiv::isSameOrDerived(typeid(RarestDouble), plain));
+    EXPECT_FALSE(qiv::isSameOrDerived(plain, typeid(SpecialDouble)));
 }
 
 TEST(WrapperCast, RejectsAnotherClassAndNullByMangledNames) {

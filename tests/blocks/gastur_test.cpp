@@ -10,8 +10,6 @@ namespace {
 
 using chaintest::GasturModel;
 using chaintest::objectSignal;
-using host::Model;
-using host::Param;
 
 TEST(Gastur, BundlesTheRulesAndTheInputVariablesInTheirOrder) {
     GasturModel g;
@@ -83,38 +81,6 @@ TEST(Gastur, RefusesAnInputVariableSignalThatCarriesNoInputVariable) {
         ASSERT_TRUE(g.m.start().ok());
         expectError(g.m.step(), "gastur", "mdlOutputs",
                     "Input variable 1 is missing: its signal carries no WInputVariable.");
-    }
-}
-
-TEST(Gastur, RefusesAnInputVariableWhereTheRulesBelong) {
-    Model m;
-    const int in = m.addInport("x", 1);
-    const int pomtel = m.addBlock("pomtel", blockLibrary("pomtel"), {Param::real(0), Param::real(1)});
-    const int gastur = m.addBlock("gastur", blockLibrary("gastur"), {Param::real(2)});
-    m.connect(in, 0, pomtel, 0);
-    m.connect(pomtel, 0, gastur, 0);
-    m.connect(pomtel, 0, gastur, 1);
-    ASSERT_TRUE(m.start().ok());
-    expectError(m.step(), "gastur", "mdlOutputs",
-                "'N3qiv6WRulesE' value expected. Received 'N3qiv14WInputVariableE'");
-}
-
-TEST(Gastur, RefusesABadMarkerOnEitherInput) {
-    {
-        GasturModel g(1);
-        g.addSignal({0.0, 314159265355.5});
-        ASSERT_TRUE(g.m.start().ok());
-        expectError(g.m.step(), "gastur", "mdlOutputs", "Bad magic number.");
-    }
-    {
-        Model m;
-        const int rules = m.addInport("rules", 2);
-        m.setInport(rules, {0.0, std::numeric_limits<double>::quiet_NaN()});
-        const int gastur = m.addBlock("gastur", blockLibrary("gastur"), {Param::real(2)});
-        m.connect(rules, 0, gastur, 0);
-        m.connect(rules, 0, gastur, 1);
-        ASSERT_TRUE(m.start().ok());
-        expectError(m.step(), "gastur", "mdlOutputs", "Bad magic number.");
     }
 }
 

@@ -4,6 +4,7 @@
 // that are refused keep their message, position and working text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -61,8 +62,29 @@ std::string digestOf(const CFuzzyDiscreteSet& set) {
     return d.hex();
 }
 
-std::string meaningDigest(const CRuleBase& rb, int value) {
-    return digestOf(*static_cast<CFuzzyDiscreteSet*>(static_cast<CFuzValue*>(rb.m_values.at(value))->m_meaning));
+const CFuzzyDiscreteSet& meaningOf(const CRuleBase& rb, int value) {
+    return *static_cast<CFuzzyDiscreteSet*>(static_cast<CFuzValue*>(rb.m_values.at(value))->m_meaning);
+}
+
+std::string meaningDigest(const CRuleBase& rb, int value) { return digestOf(meaningOf(rb, value)); }
+
+std::string exactText(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", x);
+    return buffer;
+}
+
+// Where two meanings first differ: the first sample whose degrees differ in
+// a bit, or, when every shared sample agrees, the rest of what the digest holds.
+std::string firstDifference(const CFuzzyDiscreteSet& a, const CFuzzyDiscreteSet& b) {
+    const int32_t shared = std::min(a.m_totalMembNum, b.m_totalMembNum);
+    for (int32_t i = 0; i < shared; ++i) {
+        const double x = a.membDegAt(&i);
+        const double y = b.membDegAt(&i);
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            return "sample " + std::to_string(i) + ": " + exactText(x) + " against " + exactText(y);
+    }
+    return "samples 0 to " + std::to_string(shared - 1) + " agree; the grid, universe or stretch differs";
 }
 
 const char* valueText(const CRuleBase& rb, int value) { return static_cast<CValue*>(rb.m_values.at(value))->m_text; }
@@ -330,7 +352,10 @@ TEST(MeaningDigest, MeaningsFollowAContextChangedBetweenChecks) {
     for (int i = 0; i < fresh->m_values.m_nSize; ++i) {
         const char* term = valueText(*fresh, i);
         if (std::strcmp(term, "comfortable") == 0 || std::strcmp(term, "ok") == 0) continue;
-        EXPECT_EQ(meaningDigest(*fresh, i), meaningDigest(*changed, i)) << term;
+        if (meaningDigest(*fresh, i) == meaningDigest(*changed, i)) continue;
+        ADD_FAILURE() << "first differing term '" << term << "' (value " << i << "), changed against fresh: "
+                      << firstDifference(meaningOf(*changed, i), meaningOf(*fresh, i));
+        break;
     }
     // "ex sm" of the power: no longer the meaning on the example's context.
     EXPECT_NE(meaningDigest(*changed, 2), kExampleValues[2].expected);
