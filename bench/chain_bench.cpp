@@ -13,61 +13,59 @@
 namespace {
 
 const chain::ChainSettings& heater() {
-    static const chain::ChainSettings settings =
-        chain::settingsFromRuleFile(std::string(VOKT_EXAMPLES_DIR) + "/heater.rules");
-    return settings;
+  static const chain::ChainSettings settings =
+      chain::settingsFromRuleFile(std::string(VOKT_EXAMPLES_DIR) + "/heater.rules");
+  return settings;
 }
 
 // Inputs cycling over a grid of the heater's universes.
-std::vector<double> inputAt(int k) {
-    return {10.0 * (k % 11) / 10, 10.0 * (k % 7) / 6};
-}
+std::vector<double> inputAt(int k) { return {10.0 * (k % 11) / 10, 10.0 * (k % 7) / 6}; }
 
 // The rule file with the chain's methods, its terms checked once.
 std::unique_ptr<CRuleBase> loadedRuleBase() {
-    std::unique_ptr<CRuleBase> rb(new CRuleBase);
-    rb->load(heater().rulesPath.c_str());
-    checkTerms(rb.get());
-    rb->m_infMethod = inferenceMethodTable[static_cast<int>(heater().inference) - 1].method;
-    rb->m_defuzzMethod = defuzzificationMethodTable[static_cast<int>(heater().defuzzification) - 1].method;
-    return rb;
+  std::unique_ptr<CRuleBase> rb(new CRuleBase);
+  rb->load(heater().rulesPath.c_str());
+  checkTerms(rb.get());
+  rb->m_infMethod = inferenceMethodTable[static_cast<int>(heater().inference) - 1].method;
+  rb->m_defuzzMethod = defuzzificationMethodTable[static_cast<int>(heater().defuzzification) - 1].method;
+  return rb;
 }
 
 // All five blocks through the host; the output-variable block re-derives
 // every term meaning at each evaluation.
 void ChainStep(benchmark::State& state) {
-    chain::Chain c(heater(), VOKT_MEX_DIR);
-    if (!c.start().ok()) state.SkipWithError("the chain does not start");
-    int k = 0;
-    for (auto _ : state) {
-        double y = 0;
-        if (!c.step(inputAt(k++), y).ok()) state.SkipWithError("the chain failed");
-        benchmark::DoNotOptimize(y);
-    }
-    c.terminate();
+  chain::Chain c(heater(), VOKT_MEX_DIR);
+  if (!c.start().ok()) state.SkipWithError("the chain does not start");
+  int k = 0;
+  for (auto _ : state) {
+    double y = 0;
+    if (!c.step(inputAt(k++), y).ok()) state.SkipWithError("the chain failed");
+    benchmark::DoNotOptimize(y);
+  }
+  c.terminate();
 }
 BENCHMARK(ChainStep);
 
 void RuleBaseEvaluate(benchmark::State& state) {
-    std::unique_ptr<CRuleBase> rb = loadedRuleBase();
-    int k = 0;
-    for (auto _ : state) {
-        std::vector<double> x = inputAt(k++);
-        benchmark::DoNotOptimize(rb->evaluate(x.data()));
-    }
+  std::unique_ptr<CRuleBase> rb = loadedRuleBase();
+  int k = 0;
+  for (auto _ : state) {
+    std::vector<double> x = inputAt(k++);
+    benchmark::DoNotOptimize(rb->evaluate(x.data()));
+  }
 }
 BENCHMARK(RuleBaseEvaluate);
 
 // The bare engine doing what the chain does at each evaluation: the term
 // check, then the evaluation.
 void RuleBaseTermCheckAndEvaluate(benchmark::State& state) {
-    std::unique_ptr<CRuleBase> rb = loadedRuleBase();
-    int k = 0;
-    for (auto _ : state) {
-        std::vector<double> x = inputAt(k++);
-        checkTerms(rb.get());
-        benchmark::DoNotOptimize(rb->evaluate(x.data()));
-    }
+  std::unique_ptr<CRuleBase> rb = loadedRuleBase();
+  int k = 0;
+  for (auto _ : state) {
+    std::vector<double> x = inputAt(k++);
+    checkTerms(rb.get());
+    benchmark::DoNotOptimize(rb->evaluate(x.data()));
+  }
 }
 BENCHMARK(RuleBaseTermCheckAndEvaluate);
 

@@ -66,8 +66,10 @@ CRuleBase* makeController(int inputs, int termCount, const char* const* terms) {
     column.setAtGrowing(column.m_nSize, rb->internValue(terms[(sum + inputs / 2) / inputs], -1));
     more = false;
     for (int i = 0; i < inputs && !more; ++i) {
-      if (++combination[i] < termCount) more = true;
-      else combination[i] = 0;
+      if (++combination[i] < termCount)
+        more = true;
+      else
+        combination[i] = 0;
     }
   }
   rb->m_fired = new char[rules]();
@@ -106,12 +108,8 @@ void evaluateController(benchmark::State& state, int inputs, int termCount, cons
 
 }  // namespace
 
-static void BM_Evaluate_2x5(benchmark::State& state) {
-  evaluateController(state, 2, 5, fiveTerms);
-}
+static void BM_Evaluate_2x5(benchmark::State& state) { evaluateController(state, 2, 5, fiveTerms); }
 BENCHMARK(BM_Evaluate_2x5);
 
-static void BM_Evaluate_3x7(benchmark::State& state) {
-  evaluateController(state, 3, 7, sevenTerms);
-}
+static void BM_Evaluate_3x7(benchmark::State& state) { evaluateController(state, 3, 7, sevenTerms); }
 BENCHMARK(BM_Evaluate_3x7);

@@ -12,17 +12,17 @@
 namespace chain {
 
 struct Universe {
-    double low;
-    double high;
+  double low;
+  double high;
 };
 
 // The parameters of the chain's blocks.
 struct ChainSettings {
-    std::string rulesPath;
-    std::vector<Universe> inputs;  // one input-variable block each, in the rule base's order
-    Universe output;
-    double inference;        // row of the inference method table, counted from 1
-    double defuzzification;  // row of the defuzzification method table, counted from 1
+  std::string rulesPath;
+  std::vector<Universe> inputs;  // one input-variable block each, in the rule base's order
+  Universe output;
+  double inference;        // row of the inference method table, counted from 1
+  double defuzzification;  // row of the defuzzification method table, counted from 1
 };
 
 // What the rule file names: the contexts of its antecedent variables and of
@@ -36,30 +36,30 @@ std::string blockLibrary(const std::string& directory, const std::string& block)
 // Block instances are named "bekrin", "pomtel1", "pomtel2", ..., "gastur",
 // "dulmat" and "defuzzyfication"; the inports "x1", "x2", ...
 class Chain {
-public:
-    Chain(const ChainSettings& settings, const std::string& libraryDirectory);
+ public:
+  Chain(const ChainSettings& settings, const std::string& libraryDirectory);
 
-    host::Status start();
-    // One evaluation on one crisp value per input; output receives the crisp result.
-    host::Status step(const std::vector<double>& inputs, double& output);
-    host::Status terminate();
+  host::Status start();
+  // One evaluation on one crisp value per input; output receives the crisp result.
+  host::Status step(const std::vector<double>& inputs, double& output);
+  host::Status terminate();
 
-    int inputCount() const { return static_cast<int>(m_inports.size()); }
-    host::Model& model() { return m_model; }
-    int bekrin() const { return m_bekrin; }
-    int pomtel(int i) const { return m_pomtels[i]; }
-    int gastur() const { return m_gastur; }
-    int dulmat() const { return m_dulmat; }
-    int defuzzyfication() const { return m_defuzzyfication; }
+  int inputCount() const { return static_cast<int>(m_inports.size()); }
+  host::Model& model() { return m_model; }
+  int bekrin() const { return m_bekrin; }
+  int pomtel(int i) const { return m_pomtels[i]; }
+  int gastur() const { return m_gastur; }
+  int dulmat() const { return m_dulmat; }
+  int defuzzyfication() const { return m_defuzzyfication; }
 
-private:
-    host::Model m_model;
-    std::vector<int> m_inports;
-    std::vector<int> m_pomtels;
-    int m_bekrin;
-    int m_gastur;
-    int m_dulmat;
-    int m_defuzzyfication;
+ private:
+  host::Model m_model;
+  std::vector<int> m_inports;
+  std::vector<int> m_pomtels;
+  int m_bekrin;
+  int m_gastur;
+  int m_dulmat;
+  int m_defuzzyfication;
 };
 
 }  // namespace chain

@@ -14,11 +14,11 @@
 
 template <class T>
 class CTypedArray {
-public:
-  T* m_items;            // owned buffer of m_nMaxSize elements, null when 0
-  int32_t m_nSize;       // elements in use
-  int32_t m_nMaxSize;    // capacity
-  int32_t m_nGrowStep;   // elements added per growth; 0 = automatic
+ public:
+  T* m_items;           // owned buffer of m_nMaxSize elements, null when 0
+  int32_t m_nSize;      // elements in use
+  int32_t m_nMaxSize;   // capacity
+  int32_t m_nGrowStep;  // elements added per growth; 0 = automatic
 
   CTypedArray() : m_items(nullptr), m_nSize(0), m_nMaxSize(0), m_nGrowStep(0) {}
   ~CTypedArray() { delete[] m_items; }
@@ -34,29 +34,25 @@ public:
   // Removes nCount elements from nIndex on; the capacity stays.
   void removeRange(int32_t nIndex, int32_t nCount);
 
-  T& at(int32_t nIndex)
-  {
+  T& at(int32_t nIndex) {
     VOKT_ASSERT(nIndex >= 0 && nIndex < m_nSize);
     return m_items[nIndex];
   }
-  const T& at(int32_t nIndex) const
-  {
+  const T& at(int32_t nIndex) const {
     VOKT_ASSERT(nIndex >= 0 && nIndex < m_nSize);
     return m_items[nIndex];
   }
 
-protected:
+ protected:
   // Zeroes the elements nFrom..nTo-1.
-  void clearItems(int32_t nFrom, int32_t nTo)
-  {
-    for (int32_t i = nFrom; i < nTo; ++i)
-      m_items[i] = T();
+  void clearItems(int32_t nFrom, int32_t nTo) {
+    for (int32_t i = nFrom; i < nTo; ++i) m_items[i] = T();
   }
 };
 
 // Untyped elements (pointers, not owned).
 class CDynArray : public CTypedArray<void*> {
-public:
+ public:
   // Appends all elements of src; returns the index of the first one.
   int32_t append(const CDynArray& src);
   // Becomes a copy of src.
@@ -70,11 +66,9 @@ public:
 };
 
 template <class T>
-void CTypedArray<T>::resize(int32_t nNewSize, int32_t nGrowBy)
-{
+void CTypedArray<T>::resize(int32_t nNewSize, int32_t nGrowBy) {
   VOKT_ASSERT(nNewSize >= 0);
-  if (nGrowBy != -1)
-    m_nGrowStep = nGrowBy;
+  if (nGrowBy != -1) m_nGrowStep = nGrowBy;
 
   if (nNewSize == 0) {
     delete[] m_items;
@@ -89,8 +83,7 @@ void CTypedArray<T>::resize(int32_t nNewSize, int32_t nGrowBy)
     return;
   }
   if (nNewSize <= m_nMaxSize) {
-    if (nNewSize > m_nSize)
-      clearItems(m_nSize, nNewSize);
+    if (nNewSize > m_nSize) clearItems(m_nSize, nNewSize);
     m_nSize = nNewSize;
     return;
   }
@@ -102,13 +95,11 @@ void CTypedArray<T>::resize(int32_t nNewSize, int32_t nGrowBy)
   }
   // Wraps (instead of overflowing) so that the check below sees it.
   int32_t nNewMax = static_cast<int32_t>(static_cast<uint32_t>(m_nMaxSize) + static_cast<uint32_t>(grow));
-  if (nNewSize > nNewMax)
-    nNewMax = nNewSize;
+  if (nNewSize > nNewMax) nNewMax = nNewSize;
   VOKT_ASSERT(nNewMax >= m_nMaxSize);
 
   T* pNewData = new T[nNewMax];
-  for (int32_t i = 0; i < m_nSize; ++i)
-    pNewData[i] = m_items[i];
+  for (int32_t i = 0; i < m_nSize; ++i) pNewData[i] = m_items[i];
   VOKT_ASSERT(nNewSize > m_nSize);
   delete[] m_items;
   m_items = pNewData;
@@ -118,8 +109,7 @@ void CTypedArray<T>::resize(int32_t nNewSize, int32_t nGrowBy)
 }
 
 template <class T>
-void CTypedArray<T>::setAtGrowing(int32_t nIndex, const T& value)
-{
+void CTypedArray<T>::setAtGrowing(int32_t nIndex, const T& value) {
   VOKT_ASSERT(nIndex >= 0);
   if (nIndex >= m_nSize) {
     // value may live in this array: keep it across the reallocation.
@@ -132,13 +122,11 @@ void CTypedArray<T>::setAtGrowing(int32_t nIndex, const T& value)
 }
 
 template <class T>
-void CTypedArray<T>::removeRange(int32_t nIndex, int32_t nCount)
-{
+void CTypedArray<T>::removeRange(int32_t nIndex, int32_t nCount) {
   VOKT_ASSERT(nIndex >= 0);
   VOKT_ASSERT(nCount >= 0);
   VOKT_ASSERT(nIndex + nCount <= m_nSize);
-  for (int32_t i = nIndex + nCount; i < m_nSize; ++i)
-    m_items[i - nCount] = m_items[i];
+  for (int32_t i = nIndex + nCount; i < m_nSize; ++i) m_items[i - nCount] = m_items[i];
   m_nSize -= nCount;
 }
 

@@ -9,78 +9,53 @@
 #include "vokt_assert.h"
 
 CFuzzySet::CFuzzySet(const CFuzzySet& other)
-  : m_universe(other.m_universe ? new CUniverse(*other.m_universe) : nullptr)
-{
-}
+    : m_universe(other.m_universe ? new CUniverse(*other.m_universe) : nullptr) {}
 
-const char* CFuzzySet::typeName() const
-{
-  return "noname";
-}
+const char* CFuzzySet::typeName() const { return "noname"; }
 
-void CFuzzySet::copyPointers(const CFuzzySet* other)
-{
-  m_universe = other->m_universe;
-}
+void CFuzzySet::copyPointers(const CFuzzySet* other) { m_universe = other->m_universe; }
 
-void CFuzzySet::releaseData()
-{
+void CFuzzySet::releaseData() {
   delete m_universe;
   m_universe = nullptr;
 }
 
-void CFuzzySet::forgetData()
-{
-  m_universe = nullptr;
-}
+void CFuzzySet::forgetData() { m_universe = nullptr; }
 
-CFuzzySet::~CFuzzySet()
-{
-  delete m_universe;
-}
+CFuzzySet::~CFuzzySet() { delete m_universe; }
 
-void CFuzzySet::checkOneDim() const
-{
-  VOKT_ASSERT(m_universe->m_dim == 1);
-}
+void CFuzzySet::checkOneDim() const { VOKT_ASSERT(m_universe->m_dim == 1); }
 
-void CFuzzySet::checkInUniverse(const double* member) const
-{
+void CFuzzySet::checkInUniverse(const double* member) const {
   VOKT_ASSERT(m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high);
 }
 
-double CFuzzySet::setUnivLow(double x)
-{
+double CFuzzySet::setUnivLow(double x) {
   checkOneDim();
   m_universe->m_bounds->low = x;
   return x;
 }
 
-double CFuzzySet::setUnivHigh(double x)
-{
+double CFuzzySet::setUnivHigh(double x) {
   checkOneDim();
   m_universe->m_bounds->high = x;
   return x;
 }
 
-double CFuzzySet::getUnivLow() const
-{
+double CFuzzySet::getUnivLow() const {
   checkOneDim();
   return m_universe->m_bounds->low;
 }
 
-double CFuzzySet::getUnivHigh() const
-{
+double CFuzzySet::getUnivHigh() const {
   checkOneDim();
   return m_universe->m_bounds->high;
 }
 
-CFuzzyDiscreteSet* CFuzzySet::discretize(const int32_t* membNum) const
-{
+CFuzzyDiscreteSet* CFuzzySet::discretize(const int32_t* membNum) const {
   const CUniverse& universe = *m_universe;
   const int32_t dim = universe.m_dim;
-  for (int32_t i = 0; i < dim; ++i)
-    VOKT_ASSERT(membNum[i] > 1);
+  for (int32_t i = 0; i < dim; ++i) VOKT_ASSERT(membNum[i] > 1);
   std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
   double* degrees = new double[result->m_totalMembNum];
   result->m_membDeg = degrees;
@@ -106,14 +81,12 @@ CFuzzyDiscreteSet* CFuzzySet::discretize(const int32_t* membNum) const
   return result.release();
 }
 
-CFuzzyACutSet* CFuzzySet::toACutSet(int32_t, const double*) const
-{
+CFuzzyACutSet* CFuzzySet::toACutSet(int32_t, const double*) const {
   vokt_assert_fail("toACutSet is not available", __FILE__, __LINE__);
 }
 
 // Coordinate of sample i of n over [low, high]; never above high.
-double CFuzzySet::samplePoint(double low, double high, int32_t i, int32_t n)
-{
+double CFuzzySet::samplePoint(double low, double high, int32_t i, int32_t n) {
   double x = low + ((high - low) * i) / (n - 1);
   return x > high ? high : x;
 }

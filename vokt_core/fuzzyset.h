@@ -22,8 +22,8 @@ class CFuzzyDiscreteSet;
 class CFuzzyACutSet;
 
 class CFuzzySet {
-public:
-  CUniverse* m_universe;   // owned, unless shared by copyPointers/shallowCopy
+ public:
+  CUniverse* m_universe;  // owned, unless shared by copyPointers/shallowCopy
 
   virtual const char* typeName() const;
   // Shares the other set's universe (no copy).
@@ -48,7 +48,7 @@ public:
 
   CFuzzySet& operator=(const CFuzzySet&) = delete;
 
-protected:
+ protected:
   // Takes ownership of universe (may be null).
   explicit CFuzzySet(CUniverse* universe) : m_universe(universe) {}
   // Deep copy of the universe.
@@ -64,19 +64,19 @@ protected:
 
 // One-dimensional sets given by a few real parameters.
 class CFuzzyParamSet : public CFuzzySet {
-public:
+ public:
   virtual int32_t paramCount() const;
   // Copy paramCount() parameters out / in, in declaration order, unchecked.
   virtual void getParams(double* out) const;
   virtual void setParams(const double* in);
 
-protected:
+ protected:
   // Universe [univLow, univHigh], unchecked.
   CFuzzyParamSet(double univLow, double univHigh);
 };
 
 class CFuzzyTriangSet : public CFuzzyParamSet {
-public:
+ public:
   double leftSupp;
   double kernel;
   double rightSupp;
@@ -96,14 +96,14 @@ public:
 };
 
 class CFuzzyTrapezoidSet : public CFuzzyParamSet {
-public:
+ public:
   double leftSupp;
   double leftKernel;
   double rightKernel;
   double rightSupp;
 
-  CFuzzyTrapezoidSet(double leftSupp, double leftKernel, double rightKernel, double rightSupp,
-                     double univLow, double univHigh);
+  CFuzzyTrapezoidSet(double leftSupp, double leftKernel, double rightKernel, double rightSupp, double univLow,
+                     double univHigh);
   CFuzzyTrapezoidSet(double univLow, double univHigh);
 
   const char* typeName() const override;
@@ -118,7 +118,7 @@ public:
 
 // S-shaped sides of two parabolas meeting at degree 0.5 (the equilibria).
 class CFuzzyQuadraticSet : public CFuzzyParamSet {
-public:
+ public:
   double leftSupp;
   double leftEquilib;
   double leftKernel;
@@ -142,7 +142,7 @@ public:
 
 // Two-sided Gaussian: exp(-d^2 / width) on each side of the kernel.
 class CFuzzyGaussianSet : public CFuzzyParamSet {
-public:
+ public:
   double leftWidth;
   double leftKernel;
   double rightKernel;
@@ -169,7 +169,7 @@ CFuzzyParamSet* newParamSet(const char* type, double univLow, double univHigh);
 
 // Mix-in marking a result as temporary (see the top of this file).
 class CTempBase {
-public:
+ public:
   bool m_temporary;
 
   virtual bool markTemporary();
@@ -178,7 +178,7 @@ public:
   // Lets go of the owned buffers without releasing them.
   virtual void forgetData() = 0;
 
-protected:
+ protected:
   CTempBase() : m_temporary(false) {}
   CTempBase(const CTempBase&) : m_temporary(false) {}
   CTempBase& operator=(const CTempBase&) = delete;
@@ -189,10 +189,10 @@ protected:
 // dimension k lies at low_k + (high_k - low_k) * i / (N_k - 1); sample
 // (i0, i1, ...) is stored at i0 + N_0 * (i1 + N_1 * (...)).
 class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
-public:
-  int32_t* m_membNum;       // owned, one sample count per dimension
-  double* m_membDeg;        // owned, m_totalMembNum degrees; null when none yet
-  int32_t m_totalMembNum;   // product of the sample counts
+ public:
+  int32_t* m_membNum;      // owned, one sample count per dimension
+  double* m_membDeg;       // owned, m_totalMembNum degrees; null when none yet
+  int32_t m_totalMembNum;  // product of the sample counts
 
   // n samples over [univLow, univHigh]; degrees (n values) copied, or null.
   CFuzzyDiscreteSet(int32_t n, const double* degrees, double univLow, double univHigh);
@@ -236,7 +236,7 @@ public:
   // -100: neither, or not on the same grid.
   int32_t compareInclusion(const CFuzzyDiscreteSet& other) const;
 
-protected:
+ protected:
   // Shares source's universe and counts (not its degrees).
   void shareGrid(const CFuzzyDiscreteSet* source);
   // Deep copy of source's universe and counts.
@@ -246,9 +246,9 @@ protected:
 // One-dimensional discrete set that stores only the samples m_first..m_last;
 // it answers every query as the full set would.
 class CCompressedFuzzyDiscreteSet : public CFuzzyDiscreteSet {
-public:
-  int32_t m_first;   // first non-zero sample
-  int32_t m_last;    // last non-zero sample; -1 when every sample is 0
+ public:
+  int32_t m_first;  // first non-zero sample
+  int32_t m_last;   // last non-zero sample; -1 when every sample is 0
 
   explicit CCompressedFuzzyDiscreteSet(const CFuzzyDiscreteSet& f);
   CCompressedFuzzyDiscreteSet(const CCompressedFuzzyDiscreteSet& f);
@@ -266,7 +266,7 @@ public:
   double sumOfDegrees() const override;
   double sumOfSquares() const override;
 
-private:
+ private:
   // Stores a compressed copy of f's degrees (f on this set's grid).
   void compressFrom(const CFuzzyDiscreteSet& f);
 };

@@ -62,14 +62,12 @@ const InferenceTableEntry ruleFileInferenceTable[ruleFileInferenceMethodCount] =
 };
 
 const DefuzzificationTableEntry defuzzificationMethodTable[defuzzificationMethodCount] = {
-    {"SimpleCenterOfGravity", SimpleCOG, "SimpleCOG", "Simple Center Of Gravity (COG)",
-     ResultSetsToValues},
-    {"ModifiedCenterOfGravity", ModCOG, "ModCOG", "Modified Center Of Gravity",
-     ResultSetsToValues},
+    {"SimpleCenterOfGravity", SimpleCOG, "SimpleCOG", "Simple Center Of Gravity (COG)", ResultSetsToValues},
+    {"ModifiedCenterOfGravity", ModCOG, "ModCOG", "Modified Center Of Gravity", ResultSetsToValues},
     {"SimpDefuzzLingExpression", SimpDefuzzLingExpression, "SimpDefuzzLingExpression",
      "Simple Defuzzification of Linguistic Expressions (DEE)", ResultSetsToValues},
-    {"SimpDefuzzLingExpression_COG", SimpDefuzzLingExpression_COG,
-     "SimpDefuzzLingExpression_COG", "Simple DEE using COG", ResultSetsToValues},
+    {"SimpDefuzzLingExpression_COG", SimpDefuzzLingExpression_COG, "SimpDefuzzLingExpression_COG",
+     "Simple DEE using COG", ResultSetsToValues},
     {"DefuzzLingExpression", DefuzVOKT, "DefuzVOKT", "Defuzzification of Linguistic Expressions",
      ResultSetsToValues},
     {"MeanOfMaxima", MOM, "MOM", "Mean Of Maxima (MOM)", ResultSetsToValues},

@@ -41,11 +41,7 @@ struct MethodTableEntry {
 typedef MethodTableEntry<InferenceMethod> InferenceTableEntry;
 typedef MethodTableEntry<DefuzzificationMethod> DefuzzificationTableEntry;
 
-enum {
-  inferenceMethodCount = 8,
-  ruleFileInferenceMethodCount = 6,
-  defuzzificationMethodCount = 7
-};
+enum { inferenceMethodCount = 8, ruleFileInferenceMethodCount = 6, defuzzificationMethodCount = 7 };
 
 // Row = the inference block's method parameter - 1.
 extern const InferenceTableEntry inferenceMethodTable[inferenceMethodCount];
@@ -89,21 +85,21 @@ double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, do
 // Shape of a one-dimensional discrete set, as read by the defuzzifications of
 // linguistic expressions.
 enum ShapeCode {
-  ShapeLowEnd = 0,   // maximal at the low end
-  ShapeHump = 1,     // one hump
-  ShapeHighEnd = 2,  // maximal at the high end
-  ShapeSpike = 3,    // exactly one sample above the floor
-  ShapeConstant = 4, // all degrees equal
+  ShapeLowEnd = 0,    // maximal at the low end
+  ShapeHump = 1,      // one hump
+  ShapeHighEnd = 2,   // maximal at the high end
+  ShapeSpike = 3,     // exactly one sample above the floor
+  ShapeConstant = 4,  // all degrees equal
   ShapeOther = 5
 };
 
 bool isNonDecreasing(const CFuzzyDiscreteSet& set, int a, int b);
 bool isNonIncreasing(const CFuzzyDiscreteSet& set, int a, int b);
 bool isConstant(const CFuzzyDiscreteSet& set, int a, int b);
-int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart,
-                  int& supportEnd, int& kernelStart, int& kernelEnd);
-int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart,
-                        int& supportEnd, int& kernelStart, int& kernelEnd);
+int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
+                  int& kernelStart, int& kernelEnd);
+int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
+                        int& kernelStart, int& kernelEnd);
 
 // Centre of gravity, in sample-index units, of samples from..to.
 double indexCog(const CFuzzyDiscreteSet& set, int from, int to);

@@ -9,9 +9,7 @@
 namespace {
 
 // Value on [low, high] of the (possibly fractional) sample index c of n samples.
-double positionOfSample(double low, double high, double c, int n) {
-  return low + (high - low) * c / (n - 1);
-}
+double positionOfSample(double low, double high, double c, int n) { return low + (high - low) * c / (n - 1); }
 
 // What a method reads of succedent variable i and its result set.
 struct Output {
@@ -35,8 +33,8 @@ double* defuzzify(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out, 
   if (count <= 0) return out;
   for (int i = 0; i < count; ++i) {
     const CVariable& variable = *static_cast<CVariable*>(ruleBase->m_succedents.at(i));
-    Output output{results[i], variable.m_discretization, variable.context().low,
-                  variable.context().high, symmetryFlag(*variable.m_settings)};
+    Output output{results[i], variable.m_discretization, variable.context().low, variable.context().high,
+                  symmetryFlag(*variable.m_settings)};
     out[i] = rule(output);
   }
   releaseTemporaryResults(ruleBase, results);
@@ -60,9 +58,7 @@ double centreOfGravity(const Output& o, Weighs weighs) {
   return o.position(s1 / s0);
 }
 
-double roundHalfUp(double x) {
-  return std::floor(x + 0.5);
-}
+double roundHalfUp(double x) { return std::floor(x + 0.5); }
 
 // The shape of the set and its support and kernel bounds.
 struct Shape {
@@ -115,8 +111,8 @@ double lowEndCog(const Output& o, const Shape& shape) {
 // The mirror of lowEndCog for a "big"-like set.
 double highEndCog(const Output& o, const Shape& shape) {
   const int h = o.n / 2;
-  int t = static_cast<int>(
-      roundHalfUp(shape.kernelStart + edgeShare * (shape.kernelStart - shape.supportStart)));
+  int t =
+      static_cast<int>(roundHalfUp(shape.kernelStart + edgeShare * (shape.kernelStart - shape.supportStart)));
   int bound = o.symmetric == 1 && shape.kernelStart < h ? h : o.n - 1;
   if (t > bound) {
     int diff = t - bound;

@@ -28,9 +28,7 @@ const int* ruleColumn(CVariable* variable, int ruleCount) {
 
 }  // namespace
 
-void refuseInference(const char* message) {
-  throw new ESyntax(message, 0, nullptr);
-}
+void refuseInference(const char* message) { throw new ESyntax(message, 0, nullptr); }
 
 int symmetryFlag(CSettings& settings) {
   if (settings.isLinC()) return 0;
@@ -54,9 +52,7 @@ ConsequentReader::ConsequentReader(const CFuzzyDiscreteSet* meaning)
   }
 }
 
-double ConsequentReader::readDegree(int k) const {
-  return m_meaning->membDegAt(&k);
-}
+double ConsequentReader::readDegree(int k) const { return m_meaning->membDegAt(&k); }
 
 CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
     : m_scratch(keptFrameScratch, keptFrameScratchInUse),
@@ -103,8 +99,8 @@ CFuzzyDiscreteSet* CrispInferenceFrame::finish() {
   for (int r = 0; r < m_ruleCount; ++r)
     if (m_rb->m_fired[r] != 0) ++fired;
   m_rb->m_firedCount = fired;
-  CFuzzyDiscreteSet* result =
-      new CFuzzyDiscreteSet(m_sampleCount, m_degrees, m_succedent->context().low, m_succedent->context().high);
+  CFuzzyDiscreteSet* result = new CFuzzyDiscreteSet(m_sampleCount, m_degrees, m_succedent->context().low,
+                                                    m_succedent->context().high);
   result->markTemporary();
   return result;
 }

@@ -5,15 +5,13 @@
 
 namespace {
 
-double degreeAt(const CFuzzyDiscreteSet& set, int j) {
-  return set.m_membDeg[j];
-}
+double degreeAt(const CFuzzyDiscreteSet& set, int j) { return set.m_membDeg[j]; }
 
 // The opening shared by both classifications: the floor and max degrees and
 // the support and kernel bounds. Returns a shape code when the set is
 // constant or a spike, else -1.
-int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& supportEnd,
-                   int& kernelStart, int& kernelEnd, double& floor, double& max) {
+int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& supportEnd, int& kernelStart,
+                   int& kernelEnd, double& floor, double& max) {
   const int len = set.m_totalMembNum;
   supportStart = 0;
   kernelStart = 0;
@@ -102,8 +100,8 @@ int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart
   return humpOrOther(set, kernelStart, max);
 }
 
-int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart,
-                        int& supportEnd, int& kernelStart, int& kernelEnd) {
+int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
+                        int& kernelStart, int& kernelEnd) {
   double floor, max;
   int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, floor, max);
   if (code >= 0) return code;

@@ -10,8 +10,7 @@
 
 // ---------------------------------------------------------------- CLingTerm
 
-CLingTerm::CLingTerm()
-    : m_term(0), m_userIndex(0), m_hedge(0), m_coef1(0), m_coef2(0), m_sign(0) {}
+CLingTerm::CLingTerm() : m_term(0), m_userIndex(0), m_hedge(0), m_coef1(0), m_coef2(0), m_sign(0) {}
 
 CLingTerm::CLingTerm(int term, int hedge, double coef1, double coef2)
     : m_term(term), m_userIndex(0), m_hedge(hedge), m_coef1(coef1), m_coef2(coef2), m_sign(0) {}
@@ -76,26 +75,35 @@ int CLingTerm::compare(const CLingTerm& b) const {
 
 int CLingTerm::specificityRank() const {
   switch (m_term) {
-    case TERM_IGNOR: return 0;
-    case TERM_ABOUT: return 8;
-    case TERM_COMPOUND: return 30;
-    case TERM_USER: return 10;
-    case TERM_UNDEF: return 65;
-    default: break;
+    case TERM_IGNOR:
+      return 0;
+    case TERM_ABOUT:
+      return 8;
+    case TERM_COMPOUND:
+      return 30;
+    case TERM_USER:
+      return 10;
+    case TERM_UNDEF:
+      return 65;
+    default:
+      break;
   }
   // Columns: none, ex, si, ve, ra, ml, ro, qr, vr, no.
-  static const int ranks[3][10] = {
-      {19, 12, 17, 18, 20, 22, 24, 26, 28, 50},  // sm, bi
-      {29, -1, -1, -1, -1, 32, 34, 36, 38, 45},  // me
-      {8, -1, -1, -1, -1, -1, 12, -1, -1, 60}};  // ze
+  static const int ranks[3][10] = {{19, 12, 17, 18, 20, 22, 24, 26, 28, 50},  // sm, bi
+                                   {29, -1, -1, -1, -1, 32, 34, 36, 38, 45},  // me
+                                   {8, -1, -1, -1, -1, -1, 12, -1, -1, 60}};  // ze
   const int column = m_hedge + 1;
   if (column < 0 || column > 9) return -1;
   switch (m_term) {
     case TERM_SMALL:
-    case TERM_BIG: return ranks[0][column];
-    case TERM_MEDIUM: return ranks[1][column];
-    case TERM_ZERO: return ranks[2][column];
-    default: return -1;
+    case TERM_BIG:
+      return ranks[0][column];
+    case TERM_MEDIUM:
+      return ranks[1][column];
+    case TERM_ZERO:
+      return ranks[2][column];
+    default:
+      return -1;
   }
 }
 
@@ -136,8 +144,7 @@ void releaseItems(CDynArray& list, DeleteItem deleteItem) {
 
 // ---------------------------------------------------------------- CSettings
 
-CSettings::CSettings(double low, double high)
-    : m_mainUniv(low, high, 1), m_parser(new CFEParser(this)) {}
+CSettings::CSettings(double low, double high) : m_mainUniv(low, high, 1), m_parser(new CFEParser(this)) {}
 
 CSettings::~CSettings() { delete m_parser; }
 
@@ -181,7 +188,7 @@ CFuzzyQuadraticSet* CBasicSettings::aboutSet(double x) {
   const bool symmetric = m_symmetric == 1;
   const double t = symmetric ? x / high() : (x - low()) / (high() - low());
   const double u = symmetric ? -1.0 : 0.0;
-  const double q[6] = {std::max(t - 0.2, u),  std::max(t - 0.12, u), std::max(t - 0.04, u),
+  const double q[6] = {std::max(t - 0.2, u),    std::max(t - 0.12, u),   std::max(t - 0.04, u),
                        std::min(t + 0.04, 1.0), std::min(t + 0.12, 1.0), std::min(t + 0.2, 1.0)};
   return newQuadratic(q, u, 1.0);
 }
@@ -189,8 +196,7 @@ CFuzzyQuadraticSet* CBasicSettings::aboutSet(double x) {
 int CBasicSettings::importUserTerms(CBasicSettings* other) {
   for (int i = 0; i < other->m_userTerms.m_nSize; i++) {
     const CNamedItem* source = namedItemAt(other->m_userTerms, i);
-    CFuzzyParamSet* sourceSet =
-        dynamic_cast<CFuzzyParamSet*>(static_cast<CFuzzySet*>(source->m_item));
+    CFuzzyParamSet* sourceSet = dynamic_cast<CFuzzyParamSet*>(static_cast<CFuzzySet*>(source->m_item));
     if (!sourceSet) continue;
     CFuzzyParamSet* set = newParamSet(sourceSet->typeName(), low(), high());
     if (!set) continue;
@@ -200,9 +206,7 @@ int CBasicSettings::importUserTerms(CBasicSettings* other) {
 
     // The first two names at most; an entry without names stays without.
     const char* const* from = source->m_names;
-    char** names = !from[0]   ? copyNames({})
-                   : !from[1] ? copyNames({from[0]})
-                              : copyNames({from[0], from[1]});
+    char** names = !from[0] ? copyNames({}) : !from[1] ? copyNames({from[0]}) : copyNames({from[0], from[1]});
     appendItem(m_userTerms, names, set);
   }
   return 0;
@@ -230,8 +234,8 @@ CTriangSettings::CTriangSettings(double low, double high) : CBasicSettings(low, 
   appendItem(m_unaryOpers, copyNames({"ve", "very"}), new CModifier(0.5));
   appendItem(m_unaryOpers, copyNames({"ro", "roughly"}), new CModifier(2.0));
 
-  auto addTerm = [this, low, high](std::initializer_list<const char*> names, double left,
-                                   double peak, double right) {
+  auto addTerm = [this, low, high](std::initializer_list<const char*> names, double left, double peak,
+                                   double right) {
     appendItem(m_userTerms, copyNames(names), new CFuzzyTriangSet(left, peak, right, low, high));
   };
   if (low == 0) {

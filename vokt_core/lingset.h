@@ -64,7 +64,7 @@ extern const int scaleHedgeSearchOrder[SCALE_HEDGE_COUNT];
 
 // One evaluative linguistic expression in decomposed form.
 class CLingTerm {
-public:
+ public:
   int m_term;       // atomic term code or special form
   int m_userIndex;  // user-term index when m_term is TERM_USER
   int m_hedge;      // hedge code
@@ -108,7 +108,7 @@ void freeNames(char** names);
 class CBasicSettings;
 
 class CSettings {
-public:
+ public:
   CUniverse m_mainUniv;  // the context [low, high]
   CFEParser* m_parser;   // owned
 
@@ -134,7 +134,7 @@ public:
 
 // Settings of a Takagi-Sugeno succedent: terms are linear combinations.
 class CLinCSettings : public CSettings {
-public:
+ public:
   CLinCSettings(double low, double high);
 
   char* typeName() override;
@@ -148,7 +148,7 @@ public:
 int readIndex(char*& cursor);
 
 class CBasicSettings : public CSettings {
-public:
+ public:
   CDynArray m_userTerms;    // CNamedItem*, item CFuzzySet*
   CDynArray m_unaryOpers;   // CNamedItem*, item C1ArgOper*; entry 0 the negation
   CDynArray m_binaryOpers;  // CNamedItem*, item C2ArgOper*; entries "and", "or"
@@ -202,14 +202,14 @@ public:
   double low() const { return context().low; }
   double high() const { return context().high; }
 
-protected:
+ protected:
   // A quadratic set with the given parameters; the parameters are taken as
   // they are (a mirrored scale term may lie outside its universe).
   static CFuzzyQuadraticSet* newQuadratic(const double q[6], double univLow, double univHigh);
 };
 
 class CTriangSettings : public CBasicSettings {
-public:
+ public:
   CTriangSettings(double low, double high);
 
   char* typeName() override;
@@ -227,7 +227,7 @@ struct CScaleParams {
 const int SCALE_ENTRY_COUNT = 25;
 
 class CLinguisticSettings : public CBasicSettings {
-public:
+ public:
   CDynArray m_lingTerms;      // the 25 scale entries, CLingTerm*, owned
   double m_smc2;              // right end of the kernel of small
   double m_bic1;              // left end of the kernel of big

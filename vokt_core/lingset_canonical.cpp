@@ -28,7 +28,7 @@ const int READER_DEPTH_LIMIT = 1000;
 thread_local int readerDepth = 0;
 
 class ReaderDepthGuard {
-public:
+ public:
   explicit ReaderDepthGuard(const CBasicSettings& s) {
     if (readerDepth >= READER_DEPTH_LIMIT) readerError(s, "expression nested too deeply");
     ++readerDepth;
@@ -93,8 +93,7 @@ void CBasicSettings::echoToken(const char* text, int length) {
   if (!m_echoBuffer) return;
   const size_t used = std::strlen(m_echoBuffer);
   const size_t added = length > 0 ? static_cast<size_t>(length) : std::strlen(text);
-  if (used + added >= static_cast<size_t>(ECHO_BUFFER_SIZE))
-    readerError(*this, "canonical text too long");
+  if (used + added >= static_cast<size_t>(ECHO_BUFFER_SIZE)) readerError(*this, "canonical text too long");
   std::memcpy(m_echoBuffer + used, text, added);
   m_echoBuffer[used + added] = '\0';
 }
@@ -114,8 +113,7 @@ bool CBasicSettings::atEnd() {
   return m_parseText[m_parsePos] == '\0';
 }
 
-bool CBasicSettings::matchToken(const char* token, bool blankBefore, bool delimiterAfter,
-                                bool echo) {
+bool CBasicSettings::matchToken(const char* token, bool blankBefore, bool delimiterAfter, bool echo) {
   if (!isBlankByte(token[0])) skipParseBlanks();
   if (blankBefore && !m_blankSeen) return false;
   const size_t length = std::strlen(token);

@@ -64,16 +64,14 @@ struct Operand {
 // The working text of the evaluator and the decomposition: a canonically
 // spaced copy of the term text and a cursor into it.
 class TermReader {
-public:
+ public:
   TermReader(CBasicSettings& settings, const char* text)
       : m_settings(settings), m_text(normaliseSpacing(text ? text : "")), m_cursor(m_text.get()) {}
 
   char* text() const { return m_text.get(); }
   char peek() const { return *m_cursor; }
   bool atEnd() const { return *m_cursor == '\0'; }
-  bool startsWith(const char* word) const {
-    return std::strncmp(m_cursor, word, std::strlen(word)) == 0;
-  }
+  bool startsWith(const char* word) const { return std::strncmp(m_cursor, word, std::strlen(word)) == 0; }
   int position() const { return static_cast<int>(m_cursor - m_text.get()); }
 
   // Moves over n characters and then over one blank; stops at the end.
@@ -114,7 +112,7 @@ public:
     return op;
   }
 
-private:
+ private:
   CBasicSettings& m_settings;
   std::unique_ptr<char[]> m_text;
   char* m_cursor;
@@ -126,7 +124,7 @@ int scaleHedge(int oper) { return oper >= BUILTIN_BASE ? oper - BUILTIN_BASE : H
 // The term evaluator: reads operands left to right and combines them level
 // by level. Every set it holds is released when it stops with an error.
 class TermEvaluator {
-public:
+ public:
   TermEvaluator(CBasicSettings& settings, const char* text, int points)
       : m_settings(settings), m_reader(settings, text), m_points(points), m_level(1) {
     // Level 0 is the scratch slot; each '(' opens one level more.
@@ -174,7 +172,7 @@ public:
     return result.release();
   }
 
-private:
+ private:
   CFuzzyDiscreteSet* take(int slot) {
     CFuzzyDiscreteSet* set = m_slot[slot];
     m_slot[slot] = nullptr;
@@ -200,8 +198,7 @@ private:
   std::unique_ptr<CFuzzyDiscreteSet> meaning(const Operand& op) {
     std::unique_ptr<CFuzzyDiscreteSet> set;
     if (op.term >= BUILTIN_BASE) {
-      std::unique_ptr<CFuzzySet> scaleSet(
-          m_settings.termSet(op.term - BUILTIN_BASE, scaleHedge(op.oper)));
+      std::unique_ptr<CFuzzySet> scaleSet(m_settings.termSet(op.term - BUILTIN_BASE, scaleHedge(op.oper)));
       set.reset(scaleSet->discretize(&m_points));
     } else if (op.term >= 0) {
       set.reset(static_cast<CFuzzySet*>(namedItemAt(m_settings.m_userTerms, op.term)->m_item)
@@ -363,7 +360,7 @@ ESyntax* CSettings::validate(const char* text) {
     return nullptr;
   }
   return new ESyntax(m_parser->m_status == PARSE_SIGN_REFUSED ? "negative term is not allowed in this context"
-                                             : "parse error",
+                                                              : "parse error",
                      m_parser->m_errorPos, text);
 }
 

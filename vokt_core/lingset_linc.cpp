@@ -61,20 +61,18 @@ double readDecimal(char*& cursor) {
 }
 
 // A '+' or '-' at p that is not the sign of an exponent.
-bool isTermSign(const char* start, const char* p) {
-  return isSign(*p) && !(p > start && isExponent(p[-1]));
-}
+bool isTermSign(const char* start, const char* p) { return isSign(*p) && !(p > start && isExponent(p[-1])); }
 
 // Reading of one text: the compacted text and a cursor into it.
 class LinCReader {
-public:
+ public:
   LinCReader(char* text, double* coef, int n) : m_text(text), m_p(text), m_coef(coef), m_n(n) {}
 
   void run() {
     while (*m_p) readTerm();
   }
 
-private:
+ private:
   void requireMore() const {
     if (!*m_p) fail("unexpected end");
   }
@@ -119,8 +117,7 @@ private:
       }
     } else {
       value = readDecimal(m_p);
-      while (*m_p && *m_p != ' ' && *m_p != '*' && !isInput(*m_p) && !isTermSign(m_text, m_p))
-        ++m_p;
+      while (*m_p && *m_p != ' ' && *m_p != '*' && !isInput(*m_p) && !isTermSign(m_text, m_p)) ++m_p;
       skipBlank();
       if (*m_p == '*') {
         ++m_p;

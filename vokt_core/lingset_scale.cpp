@@ -9,17 +9,16 @@
 #include "vokt_assert.h"
 
 const CScaleWord scaleHedgeWords[SCALE_HEDGE_COUNT] = {
-    {"ex", "extremely"}, {"si", "significantly"}, {"ve", "very"},
-    {"ra", "rather"},    {"ml", "more or less"},  {"ro", "roughly"},
-    {"qr", "quite roughly"}, {"vr", "very roughly"}};
+    {"ex", "extremely"},    {"si", "significantly"}, {"ve", "very"},          {"ra", "rather"},
+    {"ml", "more or less"}, {"ro", "roughly"},       {"qr", "quite roughly"}, {"vr", "very roughly"}};
 
 const CScaleWord scaleTypeWords[SCALE_TYPE_COUNT] = {
     {"sm", "small"},   {"me", "medium"},   {"bi", "big"},   {"ze", "zero"},
     {"+sm", "+small"}, {"+me", "+medium"}, {"+bi", "+big"}, {"+ze", "+zero"},
     {"-sm", "-small"}, {"-me", "-medium"}, {"-bi", "-big"}, {"-ze", "-zero"}};
 
-const CScaleWord scaleConnectiveWords[SCALE_CONNECTIVE_COUNT] = {
-    {"land", "shem ham and az"}, {"lor", "fug ho or az"}};
+const CScaleWord scaleConnectiveWords[SCALE_CONNECTIVE_COUNT] = {{"land", "shem ham and az"},
+                                                                 {"lor", "fug ho or az"}};
 
 const int scaleHedgeSearchOrder[SCALE_HEDGE_COUNT] = {HEDGE_EX, HEDGE_SI, HEDGE_VR, HEDGE_VE,
                                                       HEDGE_RA, HEDGE_ML, HEDGE_RO, HEDGE_QR};
@@ -31,15 +30,13 @@ const struct {
   int term;
   int hedge;
 } scaleEntries[SCALE_ENTRY_COUNT] = {
-    {TERM_SMALL, HEDGE_NONE}, {TERM_SMALL, HEDGE_EX}, {TERM_SMALL, HEDGE_SI},
-    {TERM_SMALL, HEDGE_VE},   {TERM_SMALL, HEDGE_RA}, {TERM_SMALL, HEDGE_ML},
-    {TERM_SMALL, HEDGE_RO},   {TERM_SMALL, HEDGE_QR}, {TERM_SMALL, HEDGE_VR},
-    {TERM_BIG, HEDGE_NONE},   {TERM_BIG, HEDGE_EX},   {TERM_BIG, HEDGE_SI},
-    {TERM_BIG, HEDGE_VE},     {TERM_BIG, HEDGE_RA},   {TERM_BIG, HEDGE_ML},
-    {TERM_BIG, HEDGE_RO},     {TERM_BIG, HEDGE_QR},   {TERM_BIG, HEDGE_VR},
-    {TERM_MEDIUM, HEDGE_NONE}, {TERM_MEDIUM, HEDGE_ML}, {TERM_MEDIUM, HEDGE_RO},
-    {TERM_MEDIUM, HEDGE_QR},  {TERM_MEDIUM, HEDGE_VR},
-    {TERM_ZERO, HEDGE_NONE},  {TERM_ZERO, HEDGE_RO}};
+    {TERM_SMALL, HEDGE_NONE}, {TERM_SMALL, HEDGE_EX},  {TERM_SMALL, HEDGE_SI},    {TERM_SMALL, HEDGE_VE},
+    {TERM_SMALL, HEDGE_RA},   {TERM_SMALL, HEDGE_ML},  {TERM_SMALL, HEDGE_RO},    {TERM_SMALL, HEDGE_QR},
+    {TERM_SMALL, HEDGE_VR},   {TERM_BIG, HEDGE_NONE},  {TERM_BIG, HEDGE_EX},      {TERM_BIG, HEDGE_SI},
+    {TERM_BIG, HEDGE_VE},     {TERM_BIG, HEDGE_RA},    {TERM_BIG, HEDGE_ML},      {TERM_BIG, HEDGE_RO},
+    {TERM_BIG, HEDGE_QR},     {TERM_BIG, HEDGE_VR},    {TERM_MEDIUM, HEDGE_NONE}, {TERM_MEDIUM, HEDGE_ML},
+    {TERM_MEDIUM, HEDGE_RO},  {TERM_MEDIUM, HEDGE_QR}, {TERM_MEDIUM, HEDGE_VR},   {TERM_ZERO, HEDGE_NONE},
+    {TERM_ZERO, HEDGE_RO}};
 
 // Relative position of the equilibrium point on a side of the set; a
 // vertical side keeps it in the middle.

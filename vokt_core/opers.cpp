@@ -32,20 +32,21 @@ CFuzzyDiscreteSet* buildSet(const int32_t* membNum, const CUniverse& universe, D
 // The degrees of a set in storage order: a plain set's are read from its
 // array (point k is stored at k), any other set answers through membDegAt.
 class DegreeReader {
-public:
+ public:
   explicit DegreeReader(const CFuzzyDiscreteSet& fs)
       : m_set(fs), m_degrees(typeid(fs) == typeid(CFuzzyDiscreteSet) ? fs.m_membDeg : nullptr) {}
 
-  double at(int32_t k, const int32_t* index) const { return m_degrees ? m_degrees[k] : m_set.membDegAt(index); }
+  double at(int32_t k, const int32_t* index) const {
+    return m_degrees ? m_degrees[k] : m_set.membDegAt(index);
+  }
 
-private:
+ private:
   const CFuzzyDiscreteSet& m_set;
   const double* m_degrees;
 };
 
 // Consumes the temporary arguments, each once, and marks the result temporary.
-CFuzzyDiscreteSet* finish(CFuzzyDiscreteSet* result, CFuzzyDiscreteSet* fs1,
-                          CFuzzyDiscreteSet* fs2) {
+CFuzzyDiscreteSet* finish(CFuzzyDiscreteSet* result, CFuzzyDiscreteSet* fs1, CFuzzyDiscreteSet* fs2) {
   consume(fs1);
   if (fs2 != fs1) consume(fs2);
   result->markTemporary();
@@ -54,8 +55,7 @@ CFuzzyDiscreteSet* finish(CFuzzyDiscreteSet* result, CFuzzyDiscreteSet* fs1,
 
 // The sample-by-sample combination of two sets on one universe and grid.
 template <class Formula>
-CFuzzyDiscreteSet* combineSamples(CFuzzyDiscreteSet* set1, CFuzzyDiscreteSet* set2,
-                                  Formula formula) {
+CFuzzyDiscreteSet* combineSamples(CFuzzyDiscreteSet* set1, CFuzzyDiscreteSet* set2, Formula formula) {
   const CFuzzyDiscreteSet& fs1 = *set1;
   const CFuzzyDiscreteSet& fs2 = *set2;
   VOKT_ASSERT(*(fs1.m_universe) == *(fs2.m_universe));
@@ -63,10 +63,9 @@ CFuzzyDiscreteSet* combineSamples(CFuzzyDiscreteSet* set1, CFuzzyDiscreteSet* se
   VOKT_ASSERT(!memcmp(fs1.m_membNum, fs2.m_membNum, fs1.m_universe->m_dim * sizeof(int)));
   const DegreeReader degrees1(fs1);
   const DegreeReader degrees2(fs2);
-  CFuzzyDiscreteSet* result =
-      buildSet(fs1.m_membNum, *fs2.m_universe, [&](int32_t k, const int32_t* index) {
-        return formula(degrees1.at(k, index), degrees2.at(k, index));
-      });
+  CFuzzyDiscreteSet* result = buildSet(fs1.m_membNum, *fs2.m_universe, [&](int32_t k, const int32_t* index) {
+    return formula(degrees1.at(k, index), degrees2.at(k, index));
+  });
   return finish(result, set1, set2);
 }
 
@@ -98,8 +97,7 @@ CFuzzyDiscreteSet* C2ArgOper::operator()(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteS
   return combine(&fs1, fs2);
 }
 
-CFuzzyDiscreteSet* C2ArgOper::combineProduct(CFuzzyDiscreteSet* fs1,
-                                             CFuzzyDiscreteSet* fs2) const {
+CFuzzyDiscreteSet* C2ArgOper::combineProduct(CFuzzyDiscreteSet* fs1, CFuzzyDiscreteSet* fs2) const {
   const int32_t d1 = fs1->m_universe->m_dim;
   const int32_t d2 = fs2->m_universe->m_dim;
   std::vector<CInterval> bounds(fs1->m_universe->m_bounds, fs1->m_universe->m_bounds + d1);

@@ -18,7 +18,7 @@
 
 // One-argument operators.
 class C1ArgOper {
-public:
+ public:
   virtual double compute(double x) const = 0;
   // Degree k of the result is compute of fs's degree k; same grid and universe.
   virtual CFuzzyDiscreteSet* apply(CFuzzyDiscreteSet* fs) const;
@@ -28,13 +28,13 @@ public:
 
 // 1 - x; the argument is not checked.
 class CNegation : public C1ArgOper {
-public:
+ public:
   double compute(double x) const override { return 1 - x; }
 };
 
 // x raised to m_exponent; the argument is not checked.
 class CModifier : public C1ArgOper {
-public:
+ public:
   double m_exponent;
 
   explicit CModifier(double exponent) : m_exponent(exponent) {}
@@ -43,7 +43,7 @@ public:
 
 // Two-argument operators. compute asserts that both degrees lie in [0, 1].
 class C2ArgOper {
-public:
+ public:
   virtual double compute(double a, double b) const = 0;
   // The three call forms hand both sets to combine.
   virtual CFuzzyDiscreteSet* operator()(CFuzzyDiscreteSet* fs1, CFuzzyDiscreteSet* fs2) const;
@@ -68,7 +68,7 @@ public:
 };
 
 class CMinTNorm : public C2ArgOper {
-public:
+ public:
   double compute(double a, double b) const override {
     checkArgs(a, b);
     return a <= b ? a : b;
@@ -76,7 +76,7 @@ public:
 };
 
 class CProductTNorm : public C2ArgOper {
-public:
+ public:
   double compute(double a, double b) const override {
     checkArgs(a, b);
     return a * b;
@@ -84,7 +84,7 @@ public:
 };
 
 class CLukasiewiczTNorm : public C2ArgOper {
-public:
+ public:
   double compute(double a, double b) const override {
     checkArgs(a, b);
     const double sum = a + b - 1;
@@ -93,7 +93,7 @@ public:
 };
 
 class CMaxTConorm : public C2ArgOper {
-public:
+ public:
   double compute(double a, double b) const override {
     checkArgs(a, b);
     return b > a ? b : a;
@@ -101,7 +101,7 @@ public:
 };
 
 class CLukasiewiczImplication : public C2ArgOper {
-public:
+ public:
   double compute(double a, double b) const override {
     checkArgs(a, b);
     const double value = 1 - a + b;

@@ -118,19 +118,19 @@ NameList copyNames(const char* cursor, int count) {
 // Builds the variables, the rules and the per-rule buffers of a rule base
 // from the text of a rule file.
 class RuleFileReader {
-public:
+ public:
   RuleFileReader(CRuleBase& ruleBase, const char* text)
       : m_rb(ruleBase), m_text(text), m_discretization(defaultDiscretization) {}
 
   // Reads everything but the term meanings; returns the fuzzy-filter flag.
   bool read();
 
-private:
+ private:
   void readDescription();
   void readVariables(bool succedents);
   void readVariable(const char* block, bool succedent);
-  void addVariable(bool succedent, HeapText& name, CSettings* settings,
-                   std::unique_ptr<CSettings>& owned, int discretization);
+  void addVariable(bool succedent, HeapText& name, CSettings* settings, std::unique_ptr<CSettings>& owned,
+                   int discretization);
   void readUserTerms(const char* block, double low, double high, CBasicSettings* settings);
   void readMethods();
   void checkCount(const char* key, const char* missing, const char* bad, int count);
@@ -220,8 +220,7 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
     const char* grid = valueOf(block, "discretization=");
     if (!grid) fail("missing: discretization");
     m_discretization = readInteger(grid);
-    if (m_discretization < 2 || m_discretization > maxDiscretization)
-      fail("bad value of discretization");
+    if (m_discretization < 2 || m_discretization > maxDiscretization) fail("bad value of discretization");
   }
   const bool linguisticDescription = m_rb.m_typeOfDescription == 0;
   if ((kind == KindLinC && linguisticDescription) ||
@@ -280,8 +279,7 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
   if (owned) settings = owned.get();
   addVariable(succedent, name, settings, owned, m_discretization);
   // Linear-combination settings hold no user terms: their blocks are not read.
-  if (!settings->isLinC())
-    readUserTerms(block, low, high, static_cast<CBasicSettings*>(settings));
+  if (!settings->isLinC()) readUserTerms(block, low, high, static_cast<CBasicSettings*>(settings));
 }
 
 // Appends the variable, which takes over the name and the settings it owns.
@@ -301,8 +299,7 @@ void RuleFileReader::addVariable(bool succedent, HeapText& name, CSettings* sett
   }
 }
 
-void RuleFileReader::readUserTerms(const char* block, double low, double high,
-                                   CBasicSettings* settings) {
+void RuleFileReader::readUserTerms(const char* block, double low, double high, CBasicSettings* settings) {
   const char* cursor = block;
   while ((cursor = std::strstr(cursor, "UserTerm")) != nullptr) {
     char* bodyCopy = nullptr;
@@ -356,8 +353,7 @@ void RuleFileReader::readRules(int declared) {
     skipWhitespace(cursor);
   }
   if (read != declared) {
-    std::printf("warning: bad value of NumberOfRules=%i, new value NumberOfRules=%i\n", declared,
-                read);
+    std::printf("warning: bad value of NumberOfRules=%i, new value NumberOfRules=%i\n", declared, read);
     std::fflush(stdout);
   }
 }

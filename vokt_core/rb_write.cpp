@@ -10,30 +10,30 @@
 namespace {
 
 unsigned char* newMask(size_t cells) {
-    // At least one byte, so that an allocated mask is never null.
-    unsigned char* mask = static_cast<unsigned char*>(calloc(cells > 0 ? cells : 1, 1));
-    if (mask == NULL) throw std::bad_alloc();
-    return mask;
+  // At least one byte, so that an allocated mask is never null.
+  unsigned char* mask = static_cast<unsigned char*>(calloc(cells > 0 ? cells : 1, 1));
+  if (mask == NULL) throw std::bad_alloc();
+  return mask;
 }
 
 // Marks every cell of the variables' columns that holds value `index`.
 void markCells(const CDynArray& variables, int rules, int index, unsigned char* mask) {
-    int n = variables.m_nSize;
-    for (int j = 0; j < n; ++j) {
-        const CTypedArray<int>& column = static_cast<CVariable*>(variables.at(j))->m_ruleTerms;
-        for (int r = 0; r < rules; ++r)
-            if (column.at(r) == index) mask[static_cast<size_t>(r) * n + j] = 1;
-    }
+  int n = variables.m_nSize;
+  for (int j = 0; j < n; ++j) {
+    const CTypedArray<int>& column = static_cast<CVariable*>(variables.at(j))->m_ruleTerms;
+    for (int r = 0; r < rules; ++r)
+      if (column.at(r) == index) mask[static_cast<size_t>(r) * n + j] = 1;
+  }
 }
 
 // Refuses a grid of fewer than 2 points before any meaning is sampled on it:
 // every variable with fuzzy terms in its column needs one.
 void requireGrids(const CRuleBase& rb) {
-    int first = -rb.m_succedents.m_nSize;
-    for (int index = first; index < rb.m_antecedents.m_nSize; ++index) {
-        const CVariable* v = rb.variableAt(index);
-        if (v->m_ruleTerms.m_nSize > 0 && !rb.hasLinCTerms(index)) requireGrid(*v);
-    }
+  int first = -rb.m_succedents.m_nSize;
+  for (int index = first; index < rb.m_antecedents.m_nSize; ++index) {
+    const CVariable* v = rb.variableAt(index);
+    if (v->m_ruleTerms.m_nSize > 0 && !rb.hasLinCTerms(index)) requireGrid(*v);
+  }
 }
 
 }  // namespace
@@ -42,45 +42,45 @@ ESyntaxRB::ESyntaxRB(unsigned char* errAnt, unsigned char* errSuc, CRuleBase* ru
     : errAnt(errAnt), errSuc(errSuc), m_ruleBase(ruleBase) {}
 
 void releaseESyntaxRB(ESyntaxRB* error) {
-    free(error->errAnt);
-    free(error->errSuc);
-    delete error;
+  free(error->errAnt);
+  free(error->errSuc);
+  delete error;
 }
 
 void checkTerms(CRuleBase* ruleBase) {
-    requireGrids(*ruleBase);
-    int rules = ruleBase->ruleCount();
-    int nAnt = ruleBase->m_antecedents.m_nSize;
-    int nSuc = ruleBase->m_succedents.m_nSize;
-    unsigned char* errAnt = NULL;
-    unsigned char* errSuc = NULL;
-    try {
-        for (int i = 0; i < ruleBase->m_values.m_nSize; ++i) {
-            CValue* value = static_cast<CValue*>(ruleBase->m_values.at(i));
-            if (value == NULL) continue;
-            try {
-                value->computeMeaning(ruleBase);
-            } catch (ESyntax* error) {
-                delete error;
-                if (errAnt == NULL) {
-                    VOKT_ASSERT(errAnt == NULL && errSuc == NULL);
-                    errAnt = newMask(static_cast<size_t>(rules) * nAnt);
-                    errSuc = newMask(static_cast<size_t>(rules) * nSuc);
-                }
-                markCells(ruleBase->m_antecedents, rules, i, errAnt);
-                markCells(ruleBase->m_succedents, rules, i, errSuc);
-            }
+  requireGrids(*ruleBase);
+  int rules = ruleBase->ruleCount();
+  int nAnt = ruleBase->m_antecedents.m_nSize;
+  int nSuc = ruleBase->m_succedents.m_nSize;
+  unsigned char* errAnt = NULL;
+  unsigned char* errSuc = NULL;
+  try {
+    for (int i = 0; i < ruleBase->m_values.m_nSize; ++i) {
+      CValue* value = static_cast<CValue*>(ruleBase->m_values.at(i));
+      if (value == NULL) continue;
+      try {
+        value->computeMeaning(ruleBase);
+      } catch (ESyntax* error) {
+        delete error;
+        if (errAnt == NULL) {
+          VOKT_ASSERT(errAnt == NULL && errSuc == NULL);
+          errAnt = newMask(static_cast<size_t>(rules) * nAnt);
+          errSuc = newMask(static_cast<size_t>(rules) * nSuc);
         }
-        if (errAnt != NULL) throw new ESyntaxRB(errAnt, errSuc, ruleBase);
-    } catch (ESyntaxRB*) {
-        throw;
-    } catch (...) {
-        free(errAnt);
-        free(errSuc);
-        throw;
+        markCells(ruleBase->m_antecedents, rules, i, errAnt);
+        markCells(ruleBase->m_succedents, rules, i, errSuc);
+      }
     }
-    ruleBase->computeSpecificity();
-    double* inputs = new double[nAnt];
-    delete[] ruleBase->m_inputs;
-    ruleBase->m_inputs = inputs;
+    if (errAnt != NULL) throw new ESyntaxRB(errAnt, errSuc, ruleBase);
+  } catch (ESyntaxRB*) {
+    throw;
+  } catch (...) {
+    free(errAnt);
+    free(errSuc);
+    throw;
+  }
+  ruleBase->computeSpecificity();
+  double* inputs = new double[nAnt];
+  delete[] ruleBase->m_inputs;
+  ruleBase->m_inputs = inputs;
 }

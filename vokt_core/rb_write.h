@@ -9,12 +9,12 @@ class CRuleBase;
 // Thrown as ESyntaxRB* by the term check: per rule and variable, 1 where the
 // term failed to parse. The catcher releases it with releaseESyntaxRB.
 class ESyntaxRB {
-public:
-    ESyntaxRB(unsigned char* errAnt, unsigned char* errSuc, CRuleBase* ruleBase);
+ public:
+  ESyntaxRB(unsigned char* errAnt, unsigned char* errSuc, CRuleBase* ruleBase);
 
-    unsigned char* errAnt;  // [rule * nAnt + antecedent]
-    unsigned char* errSuc;  // [rule * nSuc + succedent]
-    CRuleBase* m_ruleBase;  // not owned
+  unsigned char* errAnt;  // [rule * nAnt + antecedent]
+  unsigned char* errSuc;  // [rule * nSuc + succedent]
+  CRuleBase* m_ruleBase;  // not owned
 };
 
 // Frees both masks with free, then deletes the record.

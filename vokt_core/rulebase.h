@@ -28,54 +28,54 @@ typedef double* (*DefuzzificationMethod)(CRuleBase* ruleBase, CFuzzyDiscreteSet*
 // A term text interned once per variable vocabulary, counted by the rule cells
 // that use it, with the meaning derived from it by the variable's settings.
 class CValue {
-public:
-    CValue(char* text, int variable);  // takes over text (a heap copy)
-    virtual ~CValue();
-    virtual void computeMeaning(CRuleBase* ruleBase) = 0;
-    virtual int addRef();
-    virtual int release();  // the caller deletes the value when this returns 0
+ public:
+  CValue(char* text, int variable);  // takes over text (a heap copy)
+  virtual ~CValue();
+  virtual void computeMeaning(CRuleBase* ruleBase) = 0;
+  virtual int addRef();
+  virtual int release();  // the caller deletes the value when this returns 0
 
-    char* m_text;
-    int m_variable;  // combined index of the variable that first interned the text
-    int m_refCount;
+  char* m_text;
+  int m_variable;  // combined index of the variable that first interned the text
+  int m_refCount;
 };
 
 // A term whose meaning is a fuzzy set sampled on the variable's grid.
 class CFuzValue : public CValue {
-public:
-    CFuzValue(char* text, int variable);
-    ~CFuzValue() override;
-    void computeMeaning(CRuleBase* ruleBase) override;
+ public:
+  CFuzValue(char* text, int variable);
+  ~CFuzValue() override;
+  void computeMeaning(CRuleBase* ruleBase) override;
 
-    CFuzzySet* m_meaning;  // owned; null until computed
+  CFuzzySet* m_meaning;  // owned; null until computed
 };
 
 // A Takagi-Sugeno term whose meaning is a linear combination of the inputs.
 class CLinCValue : public CValue {
-public:
-    CLinCValue(char* text, int variable, double* coefficients);  // takes over both arrays
-    ~CLinCValue() override;
-    void computeMeaning(CRuleBase* ruleBase) override;
+ public:
+  CLinCValue(char* text, int variable, double* coefficients);  // takes over both arrays
+  ~CLinCValue() override;
+  void computeMeaning(CRuleBase* ruleBase) override;
 
-    double* m_coefficients;  // nAnt + 1 entries, constant first
+  double* m_coefficients;  // nAnt + 1 entries, constant first
 };
 
 // One variable of a rule base with its column of rule terms.
 class CVariable {
-public:
-    CVariable(char* name, CSettings* settings, int discretization);  // takes over name and settings
-    ~CVariable();
-    CVariable(const CVariable&) = delete;
-    CVariable& operator=(const CVariable&) = delete;
+ public:
+  CVariable(char* name, CSettings* settings, int discretization);  // takes over name and settings
+  ~CVariable();
+  CVariable(const CVariable&) = delete;
+  CVariable& operator=(const CVariable&) = delete;
 
-    // The context [low, high] of the variable's settings.
-    CInterval& context() { return m_settings->context(); }
-    const CInterval& context() const { return m_settings->context(); }
+  // The context [low, high] of the variable's settings.
+  CInterval& context() { return m_settings->context(); }
+  const CInterval& context() const { return m_settings->context(); }
 
-    char* m_name;
-    int m_discretization;
-    CSettings* m_settings;      // owned; alias variables share one object
-    CTypedArray<int> m_ruleTerms;  // per rule the index of its value in CRuleBase::m_values
+  char* m_name;
+  int m_discretization;
+  CSettings* m_settings;         // owned; alias variables share one object
+  CTypedArray<int> m_ruleTerms;  // per rule the index of its value in CRuleBase::m_values
 };
 
 // Refuses a grid on which no fuzzy set can be sampled (fewer than 2 points):
@@ -83,61 +83,61 @@ public:
 void requireGrid(const CVariable& variable);
 
 class CRuleBase {
-public:
-    CRuleBase();
-    ~CRuleBase();
-    CRuleBase(const CRuleBase&) = delete;
-    CRuleBase& operator=(const CRuleBase&) = delete;
+ public:
+  CRuleBase();
+  ~CRuleBase();
+  CRuleBase(const CRuleBase&) = delete;
+  CRuleBase& operator=(const CRuleBase&) = delete;
 
-    // Reads a rule file into this freshly made rule base.
-    void load(const char* path);
+  // Reads a rule file into this freshly made rule base.
+  void load(const char* path);
 
-    void reset();
-    int ruleCount() const;
-    CVariable* variableAt(int index) const;  // by combined index; asserts a valid index
-    bool hasLinCTerms(int variable) const;  // a succedent with linear-combination settings
-    int internValue(const char* text, int variable);
-    int findVariable(const char* name) const;
-    int findVariableBySettings(CSettings* settings, int limit) const;
-    int removeVariable(int variable);
-    void setInputs(const double* x);
-    void clampInputs(double* x) const;
-    double evaluate(double* x);
-    CRuleBase* setUseFuzzyFilter(bool on);
-    void computeSpecificity();
+  void reset();
+  int ruleCount() const;
+  CVariable* variableAt(int index) const;  // by combined index; asserts a valid index
+  bool hasLinCTerms(int variable) const;   // a succedent with linear-combination settings
+  int internValue(const char* text, int variable);
+  int findVariable(const char* name) const;
+  int findVariableBySettings(CSettings* settings, int limit) const;
+  int removeVariable(int variable);
+  void setInputs(const double* x);
+  void clampInputs(double* x) const;
+  double evaluate(double* x);
+  CRuleBase* setUseFuzzyFilter(bool on);
+  void computeSpecificity();
 
-    bool m_useFuzzyFilter;
-    char* m_description;
-    char* m_name;
-    int m_typeOfDescription;  // 0 linguistic, 1 Takagi-Sugeno, 2 singleton
-    double m_pbldHigh;
-    double m_pbldLow;
-    InferenceMethod m_infMethod;
-    DefuzzificationMethod m_defuzzMethod;
-    CDynArray m_antecedents;  // CVariable*
-    CDynArray m_succedents;   // CVariable*
-    CDynArray m_values;       // CValue*, null where a value was deleted
-    double* m_inputs;
-    int m_smoothResolution;
-    uint16_t* m_ruleSpecificity;
-    int m_firedCount;
-    char* m_fired;
-    char* m_enabled;
+  bool m_useFuzzyFilter;
+  char* m_description;
+  char* m_name;
+  int m_typeOfDescription;  // 0 linguistic, 1 Takagi-Sugeno, 2 singleton
+  double m_pbldHigh;
+  double m_pbldLow;
+  InferenceMethod m_infMethod;
+  DefuzzificationMethod m_defuzzMethod;
+  CDynArray m_antecedents;  // CVariable*
+  CDynArray m_succedents;   // CVariable*
+  CDynArray m_values;       // CValue*, null where a value was deleted
+  double* m_inputs;
+  int m_smoothResolution;
+  uint16_t* m_ruleSpecificity;
+  int m_firedCount;
+  char* m_fired;
+  char* m_enabled;
 };
 
 // Installs the classic "C" locale as the global one for its lifetime and
 // reinstates the previous global locale, and the C library's locale as it was,
 // when it ends, also during unwinding.
 class localeGuard {
-public:
-    localeGuard();
-    ~localeGuard();
-    localeGuard(const localeGuard&) = delete;
-    localeGuard& operator=(const localeGuard&) = delete;
+ public:
+  localeGuard();
+  ~localeGuard();
+  localeGuard(const localeGuard&) = delete;
+  localeGuard& operator=(const localeGuard&) = delete;
 
-private:
-    std::string m_savedC;
-    std::locale m_saved;
+ private:
+  std::string m_savedC;
+  std::locale m_saved;
 };
 
 #endif

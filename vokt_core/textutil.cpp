@@ -27,9 +27,7 @@ bool isLow(unsigned char c) { return static_cast<signed char>(c) <= 32; }
 // Ends a token of copyToken: bytes 0-31, 128-255 and the comma.
 bool endsToken(unsigned char c) { return static_cast<signed char>(c) < 32 || c == ','; }
 
-bool isSeparator(unsigned char c) {
-  return (c >= 1 && c <= 31) || std::strchr("()<>{},", c) != nullptr;
-}
+bool isSeparator(unsigned char c) { return (c >= 1 && c <= 31) || std::strchr("()<>{},", c) != nullptr; }
 
 bool isNumberByte(unsigned char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
@@ -124,8 +122,7 @@ char* trimRight(char*& text) {
   return text;
 }
 
-char* findValue(char*& out, const char* text, const char* key, const char* endKey,
-                bool required) {
+char* findValue(char*& out, const char* text, const char* key, const char* endKey, bool required) {
   out = nullptr;
   const char* found = std::strstr(text, key);
   if (!found) {
@@ -230,8 +227,7 @@ void freeStringList(char** list, int count) {
   delete[] list;
 }
 
-int replaceAll(char* buffer, char* scratch, int length, const char* pattern,
-               const char* replacement) {
+int replaceAll(char* buffer, char* scratch, int length, const char* pattern, const char* replacement) {
   const int patternLength = static_cast<int>(std::strlen(pattern));
   const int replacementLength = static_cast<int>(std::strlen(replacement));
   int from = 0;

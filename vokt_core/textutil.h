@@ -63,8 +63,7 @@ char* trimRight(char*& text);
 // before endKey excluded). Stores a malloc copy in out (release with free),
 // or null when a key is missing and required is false. A missing key with
 // required set throws "missing: <key>" with text as the error's text.
-char* findValue(char*& out, const char* text, const char* key, const char* endKey,
-                bool required);
+char* findValue(char*& out, const char* text, const char* key, const char* endKey, bool required);
 
 // Moves past the current token and the blanks after it, staying on the line.
 void nextToken(const char*& cursor);
@@ -96,8 +95,7 @@ void freeStringList(char** list, int count);
 // Replaces every occurrence of pattern in the first length bytes of buffer,
 // building the result in scratch and copying it back. Returns the new
 // length. Zero-terminates neither buffer; both must hold the result.
-int replaceAll(char* buffer, char* scratch, int length, const char* pattern,
-               const char* replacement);
+int replaceAll(char* buffer, char* scratch, int length, const char* pattern, const char* replacement);
 
 // Reads the whole file into a new[] zero-terminated text stored in out.
 // Returns the number of bytes. Throws "cannot read file by open",

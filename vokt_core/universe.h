@@ -12,9 +12,9 @@ struct CInterval {
 };
 
 class CUniverse {
-public:
-  int32_t m_dim;          // number of dimensions
-  CInterval* m_bounds;    // owned, m_dim intervals, dimension 0 first
+ public:
+  int32_t m_dim;        // number of dimensions
+  CInterval* m_bounds;  // owned, m_dim intervals, dimension 0 first
 
   // Every dimension gets [low, high].
   CUniverse(double low, double high, int32_t dim = 1);
@@ -36,10 +36,10 @@ public:
 // An alpha-cut: the union of m_intervalsN boxes of m_dim intervals each.
 // An empty interval is stored as (1.0, -1.0).
 class CACut {
-public:
-  int32_t m_dim;             // dimensions of every box
-  int32_t m_intervalsN;      // number of boxes
-  CInterval** m_intervals;   // owned table; row i: owned m_dim intervals of box i
+ public:
+  int32_t m_dim;            // dimensions of every box
+  int32_t m_intervalsN;     // number of boxes
+  CInterval** m_intervals;  // owned table; row i: owned m_dim intervals of box i
 
   // intervalsN empty boxes; CACut(1, 1) is the empty one-dimensional cut.
   CACut(int32_t intervalsN, int32_t dim);
@@ -76,7 +76,7 @@ public:
   // Largest distance between the corresponding bounds.
   static double distance(const CACut& aCut1, const CACut& aCut2);
 
-private:
+ private:
   bool contains(const double* point, int32_t dims) const;
   void release();
   void copyRows(const CACut& other);

@@ -12,14 +12,14 @@
 namespace qiv {
 
 class Bekrin : public NodeBase {
-public:
-    // Loads the rule file; every error of the reader propagates.
-    explicit Bekrin(const std::string& fileName);
-    ~Bekrin() override;
-    // Takes no input: the output was fixed when the node was made.
-    void process(const std::vector<WrapperBase*>& inputs) override;
+ public:
+  // Loads the rule file; every error of the reader propagates.
+  explicit Bekrin(const std::string& fileName);
+  ~Bekrin() override;
+  // Takes no input: the output was fixed when the node was made.
+  void process(const std::vector<WrapperBase*>& inputs) override;
 
-    WRules* m_rules;
+  WRules* m_rules;
 };
 
 }  // namespace qiv

@@ -22,41 +22,33 @@ static const qiv::BlockFrame kFrame = {
     1,                     // pointer work slots: the node
 };
 
-static void mdlInitializeSizes(SimStruct* S) {
-    qiv::initializeSizes(S, kFrame);
-}
+static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, kFrame); }
 
 #define MDL_CHECK_PARAMETERS
 #if defined(MDL_CHECK_PARAMETERS)
-static void mdlCheckParameters(SimStruct* S) {
-    qiv::checkParameters(S, kFrame);
-}
+static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, kFrame); }
 #endif
 
 #define MDL_SET_INPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
 static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setInputPortDataType(S, port, id);
+  qiv::setInputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_OUTPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
 static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setOutputPortDataType(S, port, id);
+  qiv::setOutputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_DEFAULT_PORT_DATA_TYPES
 #if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
-static void mdlSetDefaultPortDataTypes(SimStruct* S) {
-    qiv::setDefaultPortDataTypes(S, kFrame);
-}
+static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, kFrame); }
 #endif
 
-static void mdlInitializeSampleTimes(SimStruct* S) {
-    qiv::initializeSampleTimes(S);
-}
+static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
 
 // A path of at most 199 characters and its terminating zero; longer ones are cut.
 static constexpr mwSize kPathBufferSize = 200;
@@ -64,24 +56,22 @@ static constexpr mwSize kPathBufferSize = 200;
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-    qiv::runReporting(S, [S] {
-        char path[kPathBufferSize] = "";
-        mxGetString(ssGetSFcnParam(S, 0), path, sizeof path);
-        if (!std::ifstream(path)) {
-            qiv::setErrorStatus(S, std::string("File '") + path + "' does not exists");
-            return;
-        }
-        ssGetPWork(S)[0] = new qiv::Bekrin(path);
-    });
+  qiv::runReporting(S, [S] {
+    char path[kPathBufferSize] = "";
+    mxGetString(ssGetSFcnParam(S, 0), path, sizeof path);
+    if (!std::ifstream(path)) {
+      qiv::setErrorStatus(S, std::string("File '") + path + "' does not exists");
+      return;
+    }
+    ssGetPWork(S)[0] = new qiv::Bekrin(path);
+  });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-    qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
+  qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
 }
 
-static void mdlTerminate(SimStruct* S) {
-    qiv::releaseWorkObjects(S, kFrame);
-}
+static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, kFrame); }
 
 #include "simulink.c"

@@ -11,15 +11,15 @@
 namespace qiv {
 
 class Defuzzyfication : public NodeBase {
-public:
-    explicit Defuzzyfication(int method);
-    ~Defuzzyfication() override;
-    // Input: one WInferenceResult.
-    void process(const std::vector<WrapperBase*>& inputs) override;
-    void defuzzify(const WInferenceResult& result);
+ public:
+  explicit Defuzzyfication(int method);
+  ~Defuzzyfication() override;
+  // Input: one WInferenceResult.
+  void process(const std::vector<WrapperBase*>& inputs) override;
+  void defuzzify(const WInferenceResult& result);
 
-    WDouble* m_output;
-    int m_method;
+  WDouble* m_output;
+  int m_method;
 };
 
 }  // namespace qiv

@@ -25,49 +25,43 @@ static const qiv::BlockFrame kFrame = {
     1,                           // pointer work slots: the node
 };
 
-static void mdlInitializeSizes(SimStruct* S) {
-    qiv::initializeSizes(S, kFrame);
-}
+static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, kFrame); }
 
 #define MDL_CHECK_PARAMETERS
 #if defined(MDL_CHECK_PARAMETERS)
-static void mdlCheckParameters(SimStruct* S) {
-    qiv::checkParameters(S, kFrame);
-}
+static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, kFrame); }
 #endif
 
 #define MDL_SET_INPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
 static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setInputPortDataType(S, port, id);
+  qiv::setInputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_OUTPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
 static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setOutputPortDataType(S, port, id);
+  qiv::setOutputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_DEFAULT_PORT_DATA_TYPES
 #if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
-static void mdlSetDefaultPortDataTypes(SimStruct* S) {
-    qiv::setDefaultPortDataTypes(S, kFrame);
-}
+static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, kFrame); }
 #endif
 
 #define MDL_SET_INPUT_PORT_DIMENSION_INFO
 #if defined(MDL_SET_INPUT_PORT_DIMENSION_INFO)
 static void mdlSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
-    qiv::setInputPortDimensionInfo(S, port, info);
+  qiv::setInputPortDimensionInfo(S, port, info);
 }
 #endif
 
 #define MDL_SET_OUTPUT_PORT_DIMENSION_INFO
 #if defined(MDL_SET_OUTPUT_PORT_DIMENSION_INFO)
 static void mdlSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
-    qiv::setOutputPortDimensionInfo(S, port, info);
+  qiv::setOutputPortDimensionInfo(S, port, info);
 }
 #endif
 
@@ -76,12 +70,12 @@ namespace {
 // Gives a port without dimensions its default width: a vector, or a column
 // (width by 1) when input port 0 is frame-based.
 void setDefaultDimensions(SimStruct* S, bool input, int width) {
-    const int dims[2] = {width, 1};
-    DimsInfo_T info = {width, ssGetInputPortFrameData(S, 0) == FRAME_YES ? 2 : 1, const_cast<int_T*>(dims)};
-    if (input)
-        ssSetInputPortDimensionInfo(S, 0, &info);
-    else
-        ssSetOutputPortDimensionInfo(S, 0, &info);
+  const int dims[2] = {width, 1};
+  DimsInfo_T info = {width, ssGetInputPortFrameData(S, 0) == FRAME_YES ? 2 : 1, const_cast<int_T*>(dims)};
+  if (input)
+    ssSetInputPortDimensionInfo(S, 0, &info);
+  else
+    ssSetOutputPortDimensionInfo(S, 0, &info);
 }
 
 }  // namespace
@@ -89,45 +83,42 @@ void setDefaultDimensions(SimStruct* S, bool input, int width) {
 #define MDL_SET_DEFAULT_PORT_DIMENSION_INFO
 #if defined(MDL_SET_DEFAULT_PORT_DIMENSION_INFO)
 static void mdlSetDefaultPortDimensionInfo(SimStruct* S) {
-    if (ssGetInputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED) setDefaultDimensions(S, true, 2);
-    if (ssGetOutputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED) setDefaultDimensions(S, false, 1);
+  if (ssGetInputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED) setDefaultDimensions(S, true, 2);
+  if (ssGetOutputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED) setDefaultDimensions(S, false, 1);
 }
 #endif
 
 #define MDL_SET_INPUT_PORT_FRAME_DATA
 #if defined(MDL_SET_INPUT_PORT_FRAME_DATA)
 static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frame) {
-    qiv::setInputPortFrameData(S, port, frame);
+  qiv::setInputPortFrameData(S, port, frame);
 }
 #endif
 
-static void mdlInitializeSampleTimes(SimStruct* S) {
-    qiv::initializeSampleTimes(S);
-}
+static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
 
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-    qiv::runReporting(S, [S] {
-        const int row =
-            qiv::methodRow(qiv::firstElement(S, 0), defuzzificationMethodCount, "Defuzzification method");
-        ssGetPWork(S)[0] = new qiv::Defuzzyfication(row);
-    });
+  qiv::runReporting(S, [S] {
+    const int row =
+        qiv::methodRow(qiv::firstElement(S, 0), defuzzificationMethodCount, "Defuzzification method");
+    ssGetPWork(S)[0] = new qiv::Defuzzyfication(row);
+  });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-    qiv::runReporting(S, [S] {
-        qiv::NodeBase* node = qiv::nodeOf(S);
-        node->process({qiv::readObjectSignal(S, 0)});
-        if (!qiv::isWrapper<qiv::WDouble>(node->outputs[0]))
-            throw std::runtime_error("defuzzyfication: WDouble value expected");
-        *static_cast<real_T*>(ssGetOutputPortSignal(S, 0)) = static_cast<qiv::WDouble*>(node->outputs[0])->m_value;
-    });
+  qiv::runReporting(S, [S] {
+    qiv::NodeBase* node = qiv::nodeOf(S);
+    node->process({qiv::readObjectSignal(S, 0)});
+    if (!qiv::isWrapper<qiv::WDouble>(node->outputs[0]))
+      throw std::runtime_error("defuzzyfication: WDouble value expected");
+    *static_cast<real_T*>(ssGetOutputPortSignal(S, 0)) =
+        static_cast<qiv::WDouble*>(node->outputs[0])->m_value;
+  });
 }
 
-static void mdlTerminate(SimStruct* S) {
-    qiv::releaseWorkObjects(S, kFrame);
-}
+static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, kFrame); }
 
 #include "simulink.c"

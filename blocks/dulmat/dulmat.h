@@ -11,15 +11,15 @@
 namespace qiv {
 
 class Dulmat : public NodeBase {
-public:
-    Dulmat(double low, double high);
-    ~Dulmat() override;
-    // Input: one WInferenceSettings.
-    void process(const std::vector<WrapperBase*>& inputs) override;
-    void infer(const WInferenceSettings& settings);
+ public:
+  Dulmat(double low, double high);
+  ~Dulmat() override;
+  // Input: one WInferenceSettings.
+  void process(const std::vector<WrapperBase*>& inputs) override;
+  void infer(const WInferenceSettings& settings);
 
-    CVariable* m_fuzzyVariable;
-    WInferenceResult* m_result;
+  CVariable* m_fuzzyVariable;
+  WInferenceResult* m_result;
 };
 
 }  // namespace qiv

@@ -31,18 +31,16 @@ void reportError(SimStruct* S, std::string (*describe)()) noexcept;
 // inside a catch handler. Inline, so that the calling block library names
 // describeCurrentError itself: the linker then takes the error texts that
 // library links, whatever the order of its static libraries.
-inline void reportCurrentError(SimStruct* S) noexcept {
-    reportError(S, describeCurrentError);
-}
+inline void reportCurrentError(SimStruct* S) noexcept { reportError(S, describeCurrentError); }
 
 // Runs body; whatever it throws ends as the block's error status.
 template <class Body>
 void runReporting(SimStruct* S, Body&& body) noexcept {
-    try {
-        body();
-    } catch (...) {
-        reportCurrentError(S);
-    }
+  try {
+    body();
+  } catch (...) {
+    reportCurrentError(S);
+  }
 }
 
 }  // namespace qiv

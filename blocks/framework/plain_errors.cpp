@@ -3,8 +3,6 @@
 
 namespace qiv {
 
-std::string describeCurrentError() {
-    return describeCommonError();
-}
+std::string describeCurrentError() { return describeCommonError(); }
 
 }  // namespace qiv

@@ -7,157 +7,150 @@ namespace {
 
 char mismatchMessage[] =
     "The data type and/or complexity of parameter    does not match the information specified in the "
-    "S-function Builder dialog. For non-double parameters you will need to cast them using int8, int16,int32, "
+    "S-function Builder dialog. For non-double parameters you will need to cast them using int8, "
+    "int16,int32, "
     "uint8, uint16, uint32 or boolean.";
 
 constexpr int kDigitIndex = 46;
 
-void reportMismatch(SimStruct* S, int parameter) {
-    ssSetErrorStatus(S, parameterMismatchMessage(parameter));
-}
+void reportMismatch(SimStruct* S, int parameter) { ssSetErrorStatus(S, parameterMismatchMessage(parameter)); }
 
 void setPortSize(SimStruct* S, bool input, int port, const PortSize& size) {
-    if (size.byDimensionInfo) {
-        DECL_AND_INIT_DIMSINFO(info);
-        info.width = size.width;
-        if (input)
-            ssSetInputPortDimensionInfo(S, port, &info);
-        else
-            ssSetOutputPortDimensionInfo(S, port, &info);
-    } else if (input) {
-        ssSetInputPortWidth(S, port, size.width);
-    } else {
-        ssSetOutputPortWidth(S, port, size.width);
-    }
+  if (size.byDimensionInfo) {
+    DECL_AND_INIT_DIMSINFO(info);
+    info.width = size.width;
+    if (input)
+      ssSetInputPortDimensionInfo(S, port, &info);
+    else
+      ssSetOutputPortDimensionInfo(S, port, &info);
+  } else if (input) {
+    ssSetInputPortWidth(S, port, size.width);
+  } else {
+    ssSetOutputPortWidth(S, port, size.width);
+  }
 }
 
 }  // namespace
 
 const char* parameterMismatchMessage(int parameter) {
-    mismatchMessage[kDigitIndex] = static_cast<char>('0' + parameter % 10);
-    return mismatchMessage;
+  mismatchMessage[kDigitIndex] = static_cast<char>('0' + parameter % 10);
+  return mismatchMessage;
 }
 
 bool isRealDouble(const mxArray* param) {
-    return mxIsNumeric(param) && !mxIsLogical(param) && !mxIsEmpty(param) && !mxIsSparse(param) &&
-           !mxIsComplex(param) && mxIsDouble(param);
+  return mxIsNumeric(param) && !mxIsLogical(param) && !mxIsEmpty(param) && !mxIsSparse(param) &&
+         !mxIsComplex(param) && mxIsDouble(param);
 }
 
 void checkParameterKinds(SimStruct* S, const BlockFrame& frame) {
-    if (frame.paramKind == ParamKind::Path) {
-        if (!mxIsChar(ssGetSFcnParam(S, 0))) mexErrMsgTxt("First parameter must be a string.");
-        return;
+  if (frame.paramKind == ParamKind::Path) {
+    if (!mxIsChar(ssGetSFcnParam(S, 0))) mexErrMsgTxt("First parameter must be a string.");
+    return;
+  }
+  for (int i = 0; i < frame.numParams; ++i) {
+    if (!isRealDouble(ssGetSFcnParam(S, i))) {
+      reportMismatch(S, i + 1);
+      return;
     }
-    for (int i = 0; i < frame.numParams; ++i) {
-        if (!isRealDouble(ssGetSFcnParam(S, i))) {
-            reportMismatch(S, i + 1);
-            return;
-        }
-    }
+  }
 }
 
 void checkParameters(SimStruct* S, const BlockFrame& frame) {
-    if (frame.paramKind == ParamKind::Path && ssGetSFcnParamsCount(S) != frame.numParams) {
-        reportMismatch(S, 1);
-        return;
-    }
-    checkParameterKinds(S, frame);
+  if (frame.paramKind == ParamKind::Path && ssGetSFcnParamsCount(S) != frame.numParams) {
+    reportMismatch(S, 1);
+    return;
+  }
+  checkParameterKinds(S, frame);
 }
 
 void initializeSizes(SimStruct* S, const BlockFrame& frame) {
-    ssSetNumSFcnParams(S, frame.numParams);
-    if (ssGetSFcnParamsCount(S) != frame.numParams) return;
-    checkParameterKinds(S, frame);
-    if (ssGetErrorStatus(S)) return;
+  ssSetNumSFcnParams(S, frame.numParams);
+  if (ssGetSFcnParamsCount(S) != frame.numParams) return;
+  checkParameterKinds(S, frame);
+  if (ssGetErrorStatus(S)) return;
 
-    ssSetNumContStates(S, 0);
-    ssSetNumDiscStates(S, 0);
+  ssSetNumContStates(S, 0);
+  ssSetNumDiscStates(S, 0);
 
-    if (!ssSetNumInputPorts(S, frame.numInputs)) return;
-    for (int p = 0; p < frame.numInputs; ++p) {
-        setPortSize(S, true, p, frame.inputs[p]);
-        ssSetInputPortDataType(S, p, SS_DOUBLE);
-        ssSetInputPortComplexSignal(S, p, COMPLEX_NO);
-        ssSetInputPortDirectFeedThrough(S, p, 1);
-        ssSetInputPortRequiredContiguous(S, p, 1);
-    }
+  if (!ssSetNumInputPorts(S, frame.numInputs)) return;
+  for (int p = 0; p < frame.numInputs; ++p) {
+    setPortSize(S, true, p, frame.inputs[p]);
+    ssSetInputPortDataType(S, p, SS_DOUBLE);
+    ssSetInputPortComplexSignal(S, p, COMPLEX_NO);
+    ssSetInputPortDirectFeedThrough(S, p, 1);
+    ssSetInputPortRequiredContiguous(S, p, 1);
+  }
 
-    if (!ssSetNumOutputPorts(S, 1)) return;
-    setPortSize(S, false, 0, frame.output);
-    ssSetOutputPortDataType(S, 0, SS_DOUBLE);
-    ssSetOutputPortComplexSignal(S, 0, COMPLEX_NO);
+  if (!ssSetNumOutputPorts(S, 1)) return;
+  setPortSize(S, false, 0, frame.output);
+  ssSetOutputPortDataType(S, 0, SS_DOUBLE);
+  ssSetOutputPortComplexSignal(S, 0, COMPLEX_NO);
 
-    ssSetNumSampleTimes(S, 1);
-    ssSetNumRWork(S, 0);
-    ssSetNumIWork(S, 0);
-    ssSetNumPWork(S, frame.numPWork);
-    ssSetNumModes(S, 0);
-    ssSetNumNonsampledZCs(S, 0);
-    ssSetOptions(S, BlockOptions);
+  ssSetNumSampleTimes(S, 1);
+  ssSetNumRWork(S, 0);
+  ssSetNumIWork(S, 0);
+  ssSetNumPWork(S, frame.numPWork);
+  ssSetNumModes(S, 0);
+  ssSetNumNonsampledZCs(S, 0);
+  ssSetOptions(S, BlockOptions);
 }
 
 void initializeSampleTimes(SimStruct* S) {
-    ssSetSampleTime(S, 0, INHERITED_SAMPLE_TIME);
-    ssSetOffsetTime(S, 0, 0.0);
+  ssSetSampleTime(S, 0, INHERITED_SAMPLE_TIME);
+  ssSetOffsetTime(S, 0, 0.0);
 }
 
-void setInputPortDataType(SimStruct* S, int_T, DTypeId id) {
-    ssSetInputPortDataType(S, 0, id);
-}
+void setInputPortDataType(SimStruct* S, int_T, DTypeId id) { ssSetInputPortDataType(S, 0, id); }
 
-void setOutputPortDataType(SimStruct* S, int_T, DTypeId id) {
-    ssSetOutputPortDataType(S, 0, id);
-}
+void setOutputPortDataType(SimStruct* S, int_T, DTypeId id) { ssSetOutputPortDataType(S, 0, id); }
 
 void setDefaultPortDataTypes(SimStruct* S, const BlockFrame& frame) {
-    if (frame.numInputs > 0) ssSetInputPortDataType(S, 0, SS_DOUBLE);
-    ssSetOutputPortDataType(S, 0, SS_DOUBLE);
+  if (frame.numInputs > 0) ssSetInputPortDataType(S, 0, SS_DOUBLE);
+  ssSetOutputPortDataType(S, 0, SS_DOUBLE);
 }
 
 void setInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
-    ssSetInputPortDimensionInfo(S, port, info);
+  ssSetInputPortDimensionInfo(S, port, info);
 }
 
 void setOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
-    ssSetOutputPortDimensionInfo(S, port, info);
+  ssSetOutputPortDimensionInfo(S, port, info);
 }
 
 void setInputPortFrameData(SimStruct* S, int_T port, Frame_T frame) {
-    ssSetInputPortFrameData(S, port, frame);
+  ssSetInputPortFrameData(S, port, frame);
 }
 
 double firstElement(SimStruct* S, int param) {
-    return *static_cast<const double*>(mxGetData(ssGetSFcnParam(S, param)));
+  return *static_cast<const double*>(mxGetData(ssGetSFcnParam(S, param)));
 }
 
-NodeBase* nodeOf(SimStruct* S) {
-    return static_cast<NodeBase*>(ssGetPWork(S)[0]);
-}
+NodeBase* nodeOf(SimStruct* S) { return static_cast<NodeBase*>(ssGetPWork(S)[0]); }
 
 WrapperBase* readObjectSignal(SimStruct* S, int port, int pair) {
-    return decodeObjectSignal(static_cast<const double*>(ssGetInputPortSignal(S, port)) + 2 * pair);
+  return decodeObjectSignal(static_cast<const double*>(ssGetInputPortSignal(S, port)) + 2 * pair);
 }
 
 void evaluateNode(SimStruct* S, const std::vector<WrapperBase*>& inputs) {
-    NodeBase* node = nodeOf(S);
-    node->process(inputs);
-    encodeObjectSignal(node->outputs[0], static_cast<double*>(ssGetOutputPortSignal(S, 0)));
+  NodeBase* node = nodeOf(S);
+  node->process(inputs);
+  encodeObjectSignal(node->outputs[0], static_cast<double*>(ssGetOutputPortSignal(S, 0)));
 }
 
 void keepWorkObjects(SimStruct* S, std::unique_ptr<NodeBase> node, std::unique_ptr<WrapperBase> second) {
-    void** slots = ssGetPWork(S);
-    slots[0] = node.release();
-    slots[1] = second.release();
+  void** slots = ssGetPWork(S);
+  slots[0] = node.release();
+  slots[1] = second.release();
 }
 
 void releaseWorkObjects(SimStruct* S, const BlockFrame& frame) {
-    void** slots = ssGetPWork(S);
-    delete static_cast<NodeBase*>(slots[0]);
-    slots[0] = nullptr;
-    if (frame.numPWork > 1) {
-        delete static_cast<WrapperBase*>(slots[1]);
-        slots[1] = nullptr;
-    }
+  void** slots = ssGetPWork(S);
+  delete static_cast<NodeBase*>(slots[0]);
+  slots[0] = nullptr;
+  if (frame.numPWork > 1) {
+    delete static_cast<WrapperBase*>(slots[1]);
+    slots[1] = nullptr;
+  }
 }
 
 }  // namespace qiv

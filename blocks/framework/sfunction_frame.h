@@ -16,18 +16,18 @@ namespace qiv {
 enum class ParamKind { Path, RealDouble };
 
 struct PortSize {
-    int width;             // DYNAMICALLY_SIZED for a port sized by its wiring
-    bool byDimensionInfo;  // set through the dimension information, width only
+  int width;             // DYNAMICALLY_SIZED for a port sized by its wiring
+  bool byDimensionInfo;  // set through the dimension information, width only
 };
 
 // What a block declares in mdlInitializeSizes.
 struct BlockFrame {
-    int numParams;
-    ParamKind paramKind;
-    int numInputs;
-    PortSize inputs[2];
-    PortSize output;
-    int numPWork;
+  int numParams;
+  ParamKind paramKind;
+  int numInputs;
+  PortSize inputs[2];
+  PortSize output;
+  int numPWork;
 };
 
 constexpr unsigned BlockOptions = 0x20000002;

@@ -10,13 +10,13 @@
 namespace qiv {
 
 CVariable* newUniverseVariable(const char* name, double low, double high) {
-    std::unique_ptr<CSettings> settings(new CLinguisticSettings(low, high));
-    HeapText copy(strdup(name));
-    if (!copy) throw std::bad_alloc();
-    CVariable* variable = new CVariable(copy.get(), settings.get(), kUniverseSamplePoints);
-    copy.release();
-    settings.release();
-    return variable;
+  std::unique_ptr<CSettings> settings(new CLinguisticSettings(low, high));
+  HeapText copy(strdup(name));
+  if (!copy) throw std::bad_alloc();
+  CVariable* variable = new CVariable(copy.get(), settings.get(), kUniverseSamplePoints);
+  copy.release();
+  settings.release();
+  return variable;
 }
 
 }  // namespace qiv

@@ -19,13 +19,13 @@ bool isSameOrDerived(const std::type_info& type, const std::type_info& wanted);
 // Class test without an error: p is not null and is a T.
 template <class T>
 bool isWrapper(const WrapperBase* p) {
-    return p != nullptr && isSameOrDerived(typeid(*p), typeid(T));
+  return p != nullptr && isSameOrDerived(typeid(*p), typeid(T));
 }
 
 template <class T>
 T* wrapper_cast(WrapperBase* p) {
-    if (!isWrapper<T>(p)) throwValueExpected(typeid(T), p);
-    return static_cast<T*>(p);
+  if (!isWrapper<T>(p)) throwValueExpected(typeid(T), p);
+  return static_cast<T*>(p);
 }
 
 }  // namespace qiv

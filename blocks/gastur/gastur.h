@@ -11,13 +11,13 @@
 namespace qiv {
 
 class Gastur : public NodeBase {
-public:
-    explicit Gastur(int method);
-    ~Gastur() override;
-    // Inputs: the WRules and the WInputVariableVector.
-    void process(const std::vector<WrapperBase*>& inputs) override;
+ public:
+  explicit Gastur(int method);
+  ~Gastur() override;
+  // Inputs: the WRules and the WInputVariableVector.
+  void process(const std::vector<WrapperBase*>& inputs) override;
 
-    WInferenceSettings* m_inferenceSettings;
+  WInferenceSettings* m_inferenceSettings;
 };
 
 }  // namespace qiv

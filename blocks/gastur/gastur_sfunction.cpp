@@ -26,90 +26,80 @@ static const qiv::BlockFrame kFrame = {
     2,                             // pointer work slots: the node, the input-variable list fed to it
 };
 
-static void mdlInitializeSizes(SimStruct* S) {
-    qiv::initializeSizes(S, kFrame);
-}
+static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, kFrame); }
 
 #define MDL_CHECK_PARAMETERS
 #if defined(MDL_CHECK_PARAMETERS)
-static void mdlCheckParameters(SimStruct* S) {
-    qiv::checkParameters(S, kFrame);
-}
+static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, kFrame); }
 #endif
 
 #define MDL_SET_INPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
 static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setInputPortDataType(S, port, id);
+  qiv::setInputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_OUTPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
 static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setOutputPortDataType(S, port, id);
+  qiv::setOutputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_DEFAULT_PORT_DATA_TYPES
 #if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
-static void mdlSetDefaultPortDataTypes(SimStruct* S) {
-    qiv::setDefaultPortDataTypes(S, kFrame);
-}
+static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, kFrame); }
 #endif
 
 #define MDL_SET_INPUT_PORT_DIMENSION_INFO
 #if defined(MDL_SET_INPUT_PORT_DIMENSION_INFO)
 static void mdlSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
-    qiv::setInputPortDimensionInfo(S, port, info);
+  qiv::setInputPortDimensionInfo(S, port, info);
 }
 #endif
 
 #define MDL_SET_OUTPUT_PORT_DIMENSION_INFO
 #if defined(MDL_SET_OUTPUT_PORT_DIMENSION_INFO)
 static void mdlSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
-    qiv::setOutputPortDimensionInfo(S, port, info);
+  qiv::setOutputPortDimensionInfo(S, port, info);
 }
 #endif
 
 #define MDL_SET_INPUT_PORT_FRAME_DATA
 #if defined(MDL_SET_INPUT_PORT_FRAME_DATA)
 static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frame) {
-    qiv::setInputPortFrameData(S, port, frame);
+  qiv::setInputPortFrameData(S, port, frame);
 }
 #endif
 
-static void mdlInitializeSampleTimes(SimStruct* S) {
-    qiv::initializeSampleTimes(S);
-}
+static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
 
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-    qiv::runReporting(S, [S] {
-        const int row = qiv::methodRow(qiv::firstElement(S, 0), inferenceMethodCount, "Inference method");
-        auto variables = std::make_unique<qiv::WInputVariableVector>();
-        variables->m_variables.assign(ssGetInputPortWidth(S, 1) / 2, nullptr);
-        qiv::keepWorkObjects(S, std::make_unique<qiv::Gastur>(row), std::move(variables));
-    });
+  qiv::runReporting(S, [S] {
+    const int row = qiv::methodRow(qiv::firstElement(S, 0), inferenceMethodCount, "Inference method");
+    auto variables = std::make_unique<qiv::WInputVariableVector>();
+    variables->m_variables.assign(ssGetInputPortWidth(S, 1) / 2, nullptr);
+    qiv::keepWorkObjects(S, std::make_unique<qiv::Gastur>(row), std::move(variables));
+  });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-    qiv::runReporting(S, [S] {
-        qiv::WInputVariableVector* variables = static_cast<qiv::WInputVariableVector*>(ssGetPWork(S)[1]);
-        qiv::WrapperBase* rules = qiv::readObjectSignal(S, 0);
-        for (size_t i = 0; i < variables->m_variables.size(); ++i) {
-            qiv::WrapperBase* object = qiv::readObjectSignal(S, 1, static_cast<int>(i));
-            variables->m_variables[i] =
-                qiv::isWrapper<qiv::WInputVariable>(object) ? static_cast<qiv::WInputVariable*>(object) : nullptr;
-        }
-        qiv::evaluateNode(S, {rules, variables});
-    });
+  qiv::runReporting(S, [S] {
+    qiv::WInputVariableVector* variables = static_cast<qiv::WInputVariableVector*>(ssGetPWork(S)[1]);
+    qiv::WrapperBase* rules = qiv::readObjectSignal(S, 0);
+    for (size_t i = 0; i < variables->m_variables.size(); ++i) {
+      qiv::WrapperBase* object = qiv::readObjectSignal(S, 1, static_cast<int>(i));
+      variables->m_variables[i] =
+          qiv::isWrapper<qiv::WInputVariable>(object) ? static_cast<qiv::WInputVariable*>(object) : nullptr;
+    }
+    qiv::evaluateNode(S, {rules, variables});
+  });
 }
 
-static void mdlTerminate(SimStruct* S) {
-    qiv::releaseWorkObjects(S, kFrame);
-}
+static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, kFrame); }
 
 #include "simulink.c"

@@ -11,13 +11,13 @@
 namespace qiv {
 
 class Pomtel : public NodeBase {
-public:
-    Pomtel(double low, double high);
-    ~Pomtel() override;
-    // Input: one WDouble carrying the crisp input.
-    void process(const std::vector<WrapperBase*>& inputs) override;
+ public:
+  Pomtel(double low, double high);
+  ~Pomtel() override;
+  // Input: one WDouble carrying the crisp input.
+  void process(const std::vector<WrapperBase*>& inputs) override;
 
-    WInputVariable* m_inputVariable;
+  WInputVariable* m_inputVariable;
 };
 
 }  // namespace qiv

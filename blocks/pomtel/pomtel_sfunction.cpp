@@ -21,69 +21,59 @@ static const qiv::BlockFrame kFrame = {
     2,                           // pointer work slots: the node, the WDouble fed to it
 };
 
-static void mdlInitializeSizes(SimStruct* S) {
-    qiv::initializeSizes(S, kFrame);
-}
+static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, kFrame); }
 
 #define MDL_CHECK_PARAMETERS
 #if defined(MDL_CHECK_PARAMETERS)
-static void mdlCheckParameters(SimStruct* S) {
-    qiv::checkParameters(S, kFrame);
-}
+static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, kFrame); }
 #endif
 
 #define MDL_SET_INPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
 static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setInputPortDataType(S, port, id);
+  qiv::setInputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_OUTPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
 static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setOutputPortDataType(S, port, id);
+  qiv::setOutputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_DEFAULT_PORT_DATA_TYPES
 #if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
-static void mdlSetDefaultPortDataTypes(SimStruct* S) {
-    qiv::setDefaultPortDataTypes(S, kFrame);
-}
+static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, kFrame); }
 #endif
 
 #define MDL_SET_INPUT_PORT_FRAME_DATA
 #if defined(MDL_SET_INPUT_PORT_FRAME_DATA)
 static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frame) {
-    qiv::setInputPortFrameData(S, port, frame);
+  qiv::setInputPortFrameData(S, port, frame);
 }
 #endif
 
-static void mdlInitializeSampleTimes(SimStruct* S) {
-    qiv::initializeSampleTimes(S);
-}
+static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
 
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-    qiv::runReporting(S, [S] {
-        qiv::keepWorkObjects(S, std::make_unique<qiv::Pomtel>(qiv::firstElement(S, 0), qiv::firstElement(S, 1)),
-                             std::make_unique<qiv::WDouble>());
-    });
+  qiv::runReporting(S, [S] {
+    qiv::keepWorkObjects(S, std::make_unique<qiv::Pomtel>(qiv::firstElement(S, 0), qiv::firstElement(S, 1)),
+                         std::make_unique<qiv::WDouble>());
+  });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-    qiv::runReporting(S, [S] {
-        qiv::WDouble* input = static_cast<qiv::WDouble*>(ssGetPWork(S)[1]);
-        input->m_value = *static_cast<const real_T*>(ssGetInputPortSignal(S, 0));
-        qiv::evaluateNode(S, {input});
-    });
+  qiv::runReporting(S, [S] {
+    qiv::WDouble* input = static_cast<qiv::WDouble*>(ssGetPWork(S)[1]);
+    input->m_value = *static_cast<const real_T*>(ssGetInputPortSignal(S, 0));
+    qiv::evaluateNode(S, {input});
+  });
 }
 
-static void mdlTerminate(SimStruct* S) {
-    qiv::releaseWorkObjects(S, kFrame);
-}
+static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, kFrame); }
 
 #include "simulink.c"

@@ -11,41 +11,41 @@
 namespace host {
 
 struct Port {
-    PortInfo info;
-    std::vector<double> buffer;
-    std::vector<std::pair<int, int>> sources;  // (block, output port), side by side
+  PortInfo info;
+  std::vector<double> buffer;
+  std::vector<std::pair<int, int>> sources;  // (block, output port), side by side
 };
 
 using MexFunction = void (*)(int, mxArray**, int, const mxArray**);
 
 struct Block {
-    SimStruct S{};
-    int id = 0;
-    std::string name;
-    std::string library;  // empty for a model inport
-    std::vector<Param> params;
-    MexFunction mex = nullptr;
-    ssGlueCall glueCall{};
-    mxArray* glueArg = nullptr;  // 1-by-1 uint64 holding the address of glueCall
+  SimStruct S{};
+  int id = 0;
+  std::string name;
+  std::string library;  // empty for a model inport
+  std::vector<Param> params;
+  MexFunction mex = nullptr;
+  ssGlueCall glueCall{};
+  mxArray* glueArg = nullptr;  // 1-by-1 uint64 holding the address of glueCall
 
-    BlockSizes sizes;
-    std::vector<Port> inputs;
-    std::vector<Port> outputs;
-    std::vector<double> rwork;
-    std::vector<int> iwork;
-    std::vector<void*> pwork;
+  BlockSizes sizes;
+  std::vector<Port> inputs;
+  std::vector<Port> outputs;
+  std::vector<double> rwork;
+  std::vector<int> iwork;
+  std::vector<void*> pwork;
 
-    std::string misuse;                   // first misuse of the services in the current call
-    const char* lastErrorStatus = nullptr;
-    bool running = false;                 // no structural change while the simulation runs
-    bool changed = false;                 // a setter ran since the last compile
-    bool sampleTimeResolved = false;
-    double sampleTime = 0.0;
-    double offsetTime = 0.0;
-    long periodSteps = 1;                 // 0: every step
-    long offsetSteps = 0;
+  std::string misuse;  // first misuse of the services in the current call
+  const char* lastErrorStatus = nullptr;
+  bool running = false;  // no structural change while the simulation runs
+  bool changed = false;  // a setter ran since the last compile
+  bool sampleTimeResolved = false;
+  double sampleTime = 0.0;
+  double offsetTime = 0.0;
+  long periodSteps = 1;  // 0: every step
+  long offsetSteps = 0;
 
-    bool isInport() const { return library.empty(); }
+  bool isInport() const { return library.empty(); }
 };
 
 const ssServices& services();

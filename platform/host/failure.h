@@ -10,11 +10,11 @@
 namespace host {
 
 inline Status failure(const Block& b, const std::string& stage, const std::string& text) {
-    return Status(Error{b.name, stage, text});
+  return Status(Error{b.name, stage, text});
 }
 
 inline std::string portName(bool input, size_t index) {
-    return std::string(input ? "Input" : "Output") + " port " + std::to_string(index);
+  return std::string(input ? "Input" : "Output") + " port " + std::to_string(index);
 }
 
 }  // namespace host

@@ -10,140 +10,154 @@ namespace host {
 namespace {
 
 const char* callbackName(ssCallId id) {
-    switch (id) {
-    case SS_CALL_REGISTER: return "registration";
-    case SS_CALL_INITIALIZE_SIZES: return "mdlInitializeSizes";
-    case SS_CALL_CHECK_PARAMETERS: return "mdlCheckParameters";
-    case SS_CALL_INITIALIZE_SAMPLE_TIMES: return "mdlInitializeSampleTimes";
-    case SS_CALL_SET_INPUT_PORT_DATA_TYPE: return "mdlSetInputPortDataType";
-    case SS_CALL_SET_OUTPUT_PORT_DATA_TYPE: return "mdlSetOutputPortDataType";
-    case SS_CALL_SET_DEFAULT_PORT_DATA_TYPES: return "mdlSetDefaultPortDataTypes";
-    case SS_CALL_SET_INPUT_PORT_DIMENSION_INFO: return "mdlSetInputPortDimensionInfo";
-    case SS_CALL_SET_OUTPUT_PORT_DIMENSION_INFO: return "mdlSetOutputPortDimensionInfo";
-    case SS_CALL_SET_DEFAULT_PORT_DIMENSION_INFO: return "mdlSetDefaultPortDimensionInfo";
-    case SS_CALL_SET_INPUT_PORT_FRAME_DATA: return "mdlSetInputPortFrameData";
-    case SS_CALL_START: return "mdlStart";
-    case SS_CALL_OUTPUTS: return "mdlOutputs";
-    case SS_CALL_TERMINATE: return "mdlTerminate";
-    }
-    return "unknown callback";
+  switch (id) {
+    case SS_CALL_REGISTER:
+      return "registration";
+    case SS_CALL_INITIALIZE_SIZES:
+      return "mdlInitializeSizes";
+    case SS_CALL_CHECK_PARAMETERS:
+      return "mdlCheckParameters";
+    case SS_CALL_INITIALIZE_SAMPLE_TIMES:
+      return "mdlInitializeSampleTimes";
+    case SS_CALL_SET_INPUT_PORT_DATA_TYPE:
+      return "mdlSetInputPortDataType";
+    case SS_CALL_SET_OUTPUT_PORT_DATA_TYPE:
+      return "mdlSetOutputPortDataType";
+    case SS_CALL_SET_DEFAULT_PORT_DATA_TYPES:
+      return "mdlSetDefaultPortDataTypes";
+    case SS_CALL_SET_INPUT_PORT_DIMENSION_INFO:
+      return "mdlSetInputPortDimensionInfo";
+    case SS_CALL_SET_OUTPUT_PORT_DIMENSION_INFO:
+      return "mdlSetOutputPortDimensionInfo";
+    case SS_CALL_SET_DEFAULT_PORT_DIMENSION_INFO:
+      return "mdlSetDefaultPortDimensionInfo";
+    case SS_CALL_SET_INPUT_PORT_FRAME_DATA:
+      return "mdlSetInputPortFrameData";
+    case SS_CALL_START:
+      return "mdlStart";
+    case SS_CALL_OUTPUTS:
+      return "mdlOutputs";
+    case SS_CALL_TERMINATE:
+      return "mdlTerminate";
+  }
+  return "unknown callback";
 }
 
 }  // namespace
 
 Model::Model(double stepSize) : m_stepSize(stepSize) {
-    if (!(stepSize > 0)) throw std::invalid_argument("The step size must be positive.");
+  if (!(stepSize > 0)) throw std::invalid_argument("The step size must be positive.");
 }
 
 Model::~Model() {
-    if (m_running) terminate();
-    for (auto& b : m_blocks) mxDestroyArray(b->glueArg);
-    m_blocks.clear();
-    for (auto it = m_libraries.rbegin(); it != m_libraries.rend(); ++it) dlclose(it->second);
+  if (m_running) terminate();
+  for (auto& b : m_blocks) mxDestroyArray(b->glueArg);
+  m_blocks.clear();
+  for (auto it = m_libraries.rbegin(); it != m_libraries.rend(); ++it) dlclose(it->second);
 }
 
 Block& Model::block(int id) const {
-    if (id < 0 || static_cast<size_t>(id) >= m_blocks.size()) throw std::out_of_range("No block " + std::to_string(id) + ".");
-    return *m_blocks[id];
+  if (id < 0 || static_cast<size_t>(id) >= m_blocks.size())
+    throw std::out_of_range("No block " + std::to_string(id) + ".");
+  return *m_blocks[id];
 }
 
 int Model::addBlock(const std::string& name, const std::string& library, std::vector<Param> params) {
-    if (library.empty()) throw std::invalid_argument("A block needs a library.");
-    auto b = std::make_unique<Block>();
-    b->name = name;
-    b->library = library;
-    b->params = std::move(params);
-    b->S.svc = &services();
-    b->S.host = b.get();
-    b->glueArg = mxCreateNumericMatrix(1, 1, mxUINT64_CLASS, mxREAL);
-    *static_cast<uint64_t*>(mxGetData(b->glueArg)) = reinterpret_cast<uintptr_t>(&b->glueCall);
-    b->id = static_cast<int>(m_blocks.size());
-    m_blocks.push_back(std::move(b));
-    m_compiled = false;
-    return static_cast<int>(m_blocks.size()) - 1;
+  if (library.empty()) throw std::invalid_argument("A block needs a library.");
+  auto b = std::make_unique<Block>();
+  b->name = name;
+  b->library = library;
+  b->params = std::move(params);
+  b->S.svc = &services();
+  b->S.host = b.get();
+  b->glueArg = mxCreateNumericMatrix(1, 1, mxUINT64_CLASS, mxREAL);
+  *static_cast<uint64_t*>(mxGetData(b->glueArg)) = reinterpret_cast<uintptr_t>(&b->glueCall);
+  b->id = static_cast<int>(m_blocks.size());
+  m_blocks.push_back(std::move(b));
+  m_compiled = false;
+  return static_cast<int>(m_blocks.size()) - 1;
 }
 
 int Model::addInport(const std::string& name, int width, Frame_T frame) {
-    if (width <= 0) throw std::invalid_argument("An inport needs a positive width.");
-    auto b = std::make_unique<Block>();
-    b->name = name;
-    Port out;
-    out.info.width = width;
-    out.info.numDims = frame == FRAME_YES ? 2 : 1;
-    out.info.dims = frame == FRAME_YES ? std::vector<int>{width, 1} : std::vector<int>{width};
-    out.info.dataType = SS_DOUBLE;
-    out.info.frame = frame == FRAME_YES ? FRAME_YES : FRAME_NO;
-    out.buffer.assign(width, 0.0);
-    b->outputs.push_back(out);
-    b->sizes.numOutputPorts = 1;
-    b->id = static_cast<int>(m_blocks.size());
-    m_blocks.push_back(std::move(b));
-    m_compiled = false;
-    return static_cast<int>(m_blocks.size()) - 1;
+  if (width <= 0) throw std::invalid_argument("An inport needs a positive width.");
+  auto b = std::make_unique<Block>();
+  b->name = name;
+  Port out;
+  out.info.width = width;
+  out.info.numDims = frame == FRAME_YES ? 2 : 1;
+  out.info.dims = frame == FRAME_YES ? std::vector<int>{width, 1} : std::vector<int>{width};
+  out.info.dataType = SS_DOUBLE;
+  out.info.frame = frame == FRAME_YES ? FRAME_YES : FRAME_NO;
+  out.buffer.assign(width, 0.0);
+  b->outputs.push_back(out);
+  b->sizes.numOutputPorts = 1;
+  b->id = static_cast<int>(m_blocks.size());
+  m_blocks.push_back(std::move(b));
+  m_compiled = false;
+  return static_cast<int>(m_blocks.size()) - 1;
 }
 
 void Model::connect(int from, int fromPort, int to, int toPort) {
-    if (m_running) throw std::logic_error("The model cannot be rewired while it runs.");
-    block(from);
-    block(to);
-    m_lines.push_back(Line{from, fromPort, to, toPort});
-    m_compiled = false;
+  if (m_running) throw std::logic_error("The model cannot be rewired while it runs.");
+  block(from);
+  block(to);
+  m_lines.push_back(Line{from, fromPort, to, toPort});
+  m_compiled = false;
 }
 
 void Model::setInport(int inport, const std::vector<double>& values) {
-    Block& b = block(inport);
-    if (!b.isInport()) throw std::invalid_argument("Block " + b.name + " is not an inport.");
-    if (values.size() != b.outputs[0].buffer.size()) throw std::invalid_argument("Inport " + b.name + ": wrong number of values.");
-    b.outputs[0].buffer = values;
+  Block& b = block(inport);
+  if (!b.isInport()) throw std::invalid_argument("Block " + b.name + " is not an inport.");
+  if (values.size() != b.outputs[0].buffer.size())
+    throw std::invalid_argument("Inport " + b.name + ": wrong number of values.");
+  b.outputs[0].buffer = values;
 }
 
 Status Model::invoke(Block& b, ssCallId callback, int port, int arg, const DimsInfo_T* dims) {
-    b.S.errorStatus = nullptr;
-    b.misuse.clear();
-    b.glueCall = ssGlueCall{&b.S, callback, port, arg, dims};
-    const mxArray* rhs[1] = {b.glueArg};
-    bool thrown = false;
-    std::string text;
-    try {
-        b.mex(0, nullptr, 1, rhs);
-    } catch (const mxhost::MexError& e) {
-        thrown = true;
-        text = e.message();
-    } catch (const std::exception& e) {
-        thrown = true;
-        text = std::string("Uncaught exception: ") + e.what();
-    } catch (...) {
-        thrown = true;
-        text = "Uncaught exception.";
-    }
-    if (b.S.errorStatus) b.lastErrorStatus = b.S.errorStatus;
-    if (thrown) return failure(b, callbackName(callback), text);
-    if (!b.misuse.empty()) return failure(b, callbackName(callback), b.misuse);
-    if (b.S.errorStatus) return failure(b, callbackName(callback), b.S.errorStatus);
-    return Status();
+  b.S.errorStatus = nullptr;
+  b.misuse.clear();
+  b.glueCall = ssGlueCall{&b.S, callback, port, arg, dims};
+  const mxArray* rhs[1] = {b.glueArg};
+  bool thrown = false;
+  std::string text;
+  try {
+    b.mex(0, nullptr, 1, rhs);
+  } catch (const mxhost::MexError& e) {
+    thrown = true;
+    text = e.message();
+  } catch (const std::exception& e) {
+    thrown = true;
+    text = std::string("Uncaught exception: ") + e.what();
+  } catch (...) {
+    thrown = true;
+    text = "Uncaught exception.";
+  }
+  if (b.S.errorStatus) b.lastErrorStatus = b.S.errorStatus;
+  if (thrown) return failure(b, callbackName(callback), text);
+  if (!b.misuse.empty()) return failure(b, callbackName(callback), b.misuse);
+  if (b.S.errorStatus) return failure(b, callbackName(callback), b.S.errorStatus);
+  return Status();
 }
 
 Status Model::call(int id, ssCallId callback, int port, int arg, const DimsInfo_T* dims) {
-    Block& b = block(id);
-    if (!b.mex) throw std::logic_error("Block " + b.name + " is not loaded.");
-    return invoke(b, callback, port, arg, dims);
+  Block& b = block(id);
+  if (!b.mex) throw std::logic_error("Block " + b.name + " is not loaded.");
+  return invoke(b, callback, port, arg, dims);
 }
 
 const BlockSizes& Model::sizes(int id) const { return block(id).sizes; }
 
 PortInfo Model::inputPort(int id, int port) const {
-    const Block& b = block(id);
-    return b.inputs.at(port).info;
+  const Block& b = block(id);
+  return b.inputs.at(port).info;
 }
 
 PortInfo Model::outputPort(int id, int port) const {
-    const Block& b = block(id);
-    return b.outputs.at(port).info;
+  const Block& b = block(id);
+  return b.outputs.at(port).info;
 }
 
-std::vector<double> Model::output(int id, int port) const {
-    return block(id).outputs.at(port).buffer;
-}
+std::vector<double> Model::output(int id, int port) const { return block(id).outputs.at(port).buffer; }
 
 double Model::resolvedSampleTime(int id) const { return block(id).sampleTime; }
 

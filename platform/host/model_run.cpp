@@ -7,74 +7,75 @@
 namespace host {
 
 Status Model::start() {
-    if (m_running) throw std::logic_error("The simulation already runs.");
-    const bool changed = std::any_of(m_blocks.begin(), m_blocks.end(), [](const auto& b) { return b->changed; });
-    if (!m_compiled || changed)
-        if (Status s = compile(); !s.ok()) return s;
-    allocate();
-    for (auto& b : m_blocks) b->running = true;
-    m_running = true;
-    m_steps = 0;
-    for (int id : m_order) {
-        Block& b = *m_blocks[id];
-        if (b.isInport() || !b.S.methods.mdlStart) continue;
-        if (Status s = invoke(b, SS_CALL_START); !s.ok()) {
-            terminate();
-            return s;
-        }
+  if (m_running) throw std::logic_error("The simulation already runs.");
+  const bool changed =
+      std::any_of(m_blocks.begin(), m_blocks.end(), [](const auto& b) { return b->changed; });
+  if (!m_compiled || changed)
+    if (Status s = compile(); !s.ok()) return s;
+  allocate();
+  for (auto& b : m_blocks) b->running = true;
+  m_running = true;
+  m_steps = 0;
+  for (int id : m_order) {
+    Block& b = *m_blocks[id];
+    if (b.isInport() || !b.S.methods.mdlStart) continue;
+    if (Status s = invoke(b, SS_CALL_START); !s.ok()) {
+      terminate();
+      return s;
     }
-    return Status();
+  }
+  return Status();
 }
 
 void Model::gatherInputs(Block& b) {
-    for (Port& port : b.inputs) {
-        size_t at = 0;
-        for (const auto& src : port.sources) {
-            const std::vector<double>& data = m_blocks[src.first]->outputs[src.second].buffer;
-            std::copy(data.begin(), data.end(), port.buffer.begin() + at);
-            at += data.size();
-        }
+  for (Port& port : b.inputs) {
+    size_t at = 0;
+    for (const auto& src : port.sources) {
+      const std::vector<double>& data = m_blocks[src.first]->outputs[src.second].buffer;
+      std::copy(data.begin(), data.end(), port.buffer.begin() + at);
+      at += data.size();
     }
+  }
 }
 
 Status Model::step() {
-    if (!m_running) throw std::logic_error("The simulation does not run.");
-    const long k = m_steps;
-    for (int id : m_order) {
-        Block& b = *m_blocks[id];
-        if (b.isInport()) continue;
-        const long since = k - b.offsetSteps;
-        if (b.periodSteps != 0 && (since < 0 || since % b.periodSteps != 0)) continue;
-        gatherInputs(b);
-        if (Status s = invoke(b, SS_CALL_OUTPUTS); !s.ok()) {
-            terminate();
-            return s;
-        }
+  if (!m_running) throw std::logic_error("The simulation does not run.");
+  const long k = m_steps;
+  for (int id : m_order) {
+    Block& b = *m_blocks[id];
+    if (b.isInport()) continue;
+    const long since = k - b.offsetSteps;
+    if (b.periodSteps != 0 && (since < 0 || since % b.periodSteps != 0)) continue;
+    gatherInputs(b);
+    if (Status s = invoke(b, SS_CALL_OUTPUTS); !s.ok()) {
+      terminate();
+      return s;
     }
-    ++m_steps;
-    return Status();
+  }
+  ++m_steps;
+  return Status();
 }
 
 Status Model::terminate() {
-    if (!m_running) return Status();
-    Status first;
-    for (int id : m_order) {
-        Block& b = *m_blocks[id];
-        if (b.isInport()) continue;
-        b.running = false;
-        Status s = invoke(b, SS_CALL_TERMINATE);
-        if (first.ok()) first = s;
-    }
-    for (auto& b : m_blocks) b->running = false;
-    m_running = false;
-    return first;
+  if (!m_running) return Status();
+  Status first;
+  for (int id : m_order) {
+    Block& b = *m_blocks[id];
+    if (b.isInport()) continue;
+    b.running = false;
+    Status s = invoke(b, SS_CALL_TERMINATE);
+    if (first.ok()) first = s;
+  }
+  for (auto& b : m_blocks) b->running = false;
+  m_running = false;
+  return first;
 }
 
 Status Model::run(int steps) {
-    if (Status s = start(); !s.ok()) return s;
-    for (int i = 0; i < steps; ++i)
-        if (Status s = step(); !s.ok()) return s;
-    return terminate();
+  if (Status s = start(); !s.ok()) return s;
+  for (int i = 0; i < steps; ++i)
+    if (Status s = step(); !s.ok()) return s;
+  return terminate();
 }
 
 }  // namespace host

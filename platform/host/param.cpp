@@ -14,27 +14,27 @@ Param Param::logical(bool value) { return Param(mxCreateLogicalScalar(value)); }
 Param Param::emptyReal() { return Param(mxCreateDoubleMatrix(0, 0, mxREAL)); }
 
 Param Param::complex(double re, double im) {
-    mxArray* a = mxCreateDoubleMatrix(1, 1, mxCOMPLEX);
-    *static_cast<double*>(mxGetData(a)) = re;
-    *static_cast<double*>(mxGetImagData(a)) = im;
-    return Param(a);
+  mxArray* a = mxCreateDoubleMatrix(1, 1, mxCOMPLEX);
+  *static_cast<double*>(mxGetData(a)) = re;
+  *static_cast<double*>(mxGetImagData(a)) = im;
+  return Param(a);
 }
 
 Param Param::sparse(double value) {
-    mxArray* a = mxCreateSparse(1, 1, 1, mxREAL);
-    *static_cast<double*>(mxGetData(a)) = value;
-    return Param(a);
+  mxArray* a = mxCreateSparse(1, 1, 1, mxREAL);
+  *static_cast<double*>(mxGetData(a)) = value;
+  return Param(a);
 }
 
 Param Param::int32(int32_t value) {
-    mxArray* a = mxCreateNumericMatrix(1, 1, mxINT32_CLASS, mxREAL);
-    std::memcpy(mxGetData(a), &value, sizeof value);
-    return Param(a);
+  mxArray* a = mxCreateNumericMatrix(1, 1, mxINT32_CLASS, mxREAL);
+  std::memcpy(mxGetData(a), &value, sizeof value);
+  return Param(a);
 }
 
 std::string Status::message() const {
-    if (ok()) return "ok";
-    return "Block '" + m_error.block + "', " + m_error.callback + ": " + m_error.text;
+  if (ok()) return "ok";
+  return "Block '" + m_error.block + "', " + m_error.callback + ": " + m_error.text;
 }
 
 }  // namespace host

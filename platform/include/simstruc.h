@@ -66,8 +66,7 @@ typedef struct DimsInfo_tag {
   int_T* dims;
 } DimsInfo_T;
 
-#define DECL_AND_INIT_DIMSINFO(name) \
-  DimsInfo_T name = {DYNAMICALLY_SIZED, DYNAMICALLY_SIZED, NULL}
+#define DECL_AND_INIT_DIMSINFO(name) DimsInfo_T name = {DYNAMICALLY_SIZED, DYNAMICALLY_SIZED, NULL}
 
 typedef struct SimStruct_tag SimStruct;
 
@@ -142,8 +141,8 @@ struct SimStruct_tag {
   const ssServices* svc; /* set by the host */
   void* host;            /* the host's own record of the block */
   const char* errorStatus;
-  const char* sfcnName;  /* set by the glue at registration */
-  ssMethods methods;     /* set by the glue at registration */
+  const char* sfcnName; /* set by the glue at registration */
+  ssMethods methods;    /* set by the glue at registration */
 };
 
 /* Which callback a glue call runs. */
@@ -204,8 +203,10 @@ typedef struct ssGlueCall_tag {
 #define ssSetInputPortDataType(S, port, id) ((void)(S)->svc->setInt((S), SS_INPUT_DATA_TYPE, (port), (id)))
 #define ssGetInputPortDataType(S, port) ((S)->svc->getInt((S), SS_INPUT_DATA_TYPE, (port)))
 #define ssSetInputPortComplexSignal(S, port, c) ((void)(S)->svc->setInt((S), SS_INPUT_COMPLEX, (port), (c)))
-#define ssSetInputPortDirectFeedThrough(S, port, f) ((void)(S)->svc->setInt((S), SS_INPUT_DIRECT_FEEDTHROUGH, (port), (f)))
-#define ssSetInputPortRequiredContiguous(S, port, f) ((void)(S)->svc->setInt((S), SS_INPUT_REQUIRED_CONTIGUOUS, (port), (f)))
+#define ssSetInputPortDirectFeedThrough(S, port, f) \
+  ((void)(S)->svc->setInt((S), SS_INPUT_DIRECT_FEEDTHROUGH, (port), (f)))
+#define ssSetInputPortRequiredContiguous(S, port, f) \
+  ((void)(S)->svc->setInt((S), SS_INPUT_REQUIRED_CONTIGUOUS, (port), (f)))
 #define ssSetInputPortFrameData(S, port, f) ((void)(S)->svc->setInt((S), SS_INPUT_FRAME, (port), (f)))
 #define ssGetInputPortFrameData(S, port) ((Frame_T)(S)->svc->getInt((S), SS_INPUT_FRAME, (port)))
 #define ssGetInputPortSignal(S, port) ((const void*)(S)->svc->getData((S), SS_INPUT_SIGNAL, (port)))

@@ -8,13 +8,13 @@
 namespace mxhost {
 
 class __attribute__((visibility("default"))) MexError {
-public:
-    explicit MexError(const char* message);
-    virtual ~MexError();
-    const std::string& message() const { return m_message; }
+ public:
+  explicit MexError(const char* message);
+  virtual ~MexError();
+  const std::string& message() const { return m_message; }
 
-private:
-    std::string m_message;
+ private:
+  std::string m_message;
 };
 
 }  // namespace mxhost

@@ -16,110 +16,115 @@ namespace {
 using chain::ChainSettings;
 
 ChainSettings balance() {
-    return {chaintest::example("balance.rules"), {{-30, 30}, {-60, 60}}, {-10, 10}, 2, 2};
+  return {chaintest::example("balance.rules"), {{-30, 30}, {-60, 60}}, {-10, 10}, 2, 2};
 }
 
-ChainSettings heater() {
-    return {chaintest::example("heater.rules"), {{0, 10}, {0, 10}}, {0, 100}, 2, 5};
-}
+ChainSettings heater() { return {chaintest::example("heater.rules"), {{0, 10}, {0, 10}}, {0, 100}, 2, 5}; }
 
 // Runs the chain once at the lower bounds of its universes.
 host::Status runOnce(const ChainSettings& settings) {
-    chain::Chain c(settings, VOKT_MEX_DIR);
-    if (host::Status s = c.start(); !s.ok()) return s;
-    std::vector<double> x;
-    for (const chain::Universe& u : settings.inputs) x.push_back(u.low);
-    double y;
-    return c.step(x, y);
+  chain::Chain c(settings, VOKT_MEX_DIR);
+  if (host::Status s = c.start(); !s.ok()) return s;
+  std::vector<double> x;
+  for (const chain::Universe& u : settings.inputs) x.push_back(u.low);
+  double y;
+  return c.step(x, y);
 }
 
 TEST(Dulmat, FitsTheRuleBaseToTheModelsUniversesAndKeepsTheInferredSet) {
-    ChainSettings settings = balance();
-    settings.inputs = {{-1, 1}, {-2, 2}};
-    settings.output = {-5, 5};
-    chain::Chain c(settings, VOKT_MEX_DIR);
-    ASSERT_TRUE(c.start().ok());
-    for (double x : {-0.5, 0.5}) {
-        double y;
-        ASSERT_TRUE(c.step({x, 2 * x}, y).ok());
-        const qiv::WInferenceResult* result = chaintest::outputObject<qiv::WInferenceResult>(c.model(), c.dulmat());
-        const CRuleBase* rb = result->m_ruleBase;
-        ASSERT_EQ(rb, chaintest::outputObject<qiv::WRules>(c.model(), c.bekrin())->m_ruleBase);
-        EXPECT_EQ(rb->variableAt(0)->context().low, -1);
-        EXPECT_EQ(rb->variableAt(1)->context().high, 2);
-        EXPECT_EQ(rb->variableAt(~0)->context().low, -5);
-        // Term meanings are sampled anew on the fitted contexts.
-        const int term = rb->variableAt(0)->m_ruleTerms.at(0);
-        const CFuzzySet* meaning = static_cast<const CFuzValue*>(rb->m_values.at(term))->m_meaning;
-        ASSERT_NE(meaning, nullptr);
-        EXPECT_EQ(meaning->getUnivLow(), -1);
-        EXPECT_EQ(meaning->getUnivHigh(), 1);
-        // The set stays the block's after the defuzzification read it.
-        const CFuzzyDiscreteSet* set = result->m_fuzzySet;
-        ASSERT_NE(set, nullptr);
-        EXPECT_FALSE(set->isTemporary());
-        EXPECT_EQ(set->m_totalMembNum, 301);
-        EXPECT_EQ(set->getUnivLow(), -5);
-        EXPECT_EQ(set->getUnivHigh(), 5);
-    }
-    EXPECT_TRUE(c.terminate().ok());
+  ChainSettings settings = balance();
+  settings.inputs = {{-1, 1}, {-2, 2}};
+  settings.output = {-5, 5};
+  chain::Chain c(settings, VOKT_MEX_DIR);
+  ASSERT_TRUE(c.start().ok());
+  for (double x : {-0.5, 0.5}) {
+    double y;
+    ASSERT_TRUE(c.step({x, 2 * x}, y).ok());
+    const qiv::WInferenceResult* result =
+        chaintest::outputObject<qiv::WInferenceResult>(c.model(), c.dulmat());
+    const CRuleBase* rb = result->m_ruleBase;
+    ASSERT_EQ(rb, chaintest::outputObject<qiv::WRules>(c.model(), c.bekrin())->m_ruleBase);
+    EXPECT_EQ(rb->variableAt(0)->context().low, -1);
+    EXPECT_EQ(rb->variableAt(1)->context().high, 2);
+    EXPECT_EQ(rb->variableAt(~0)->context().low, -5);
+    // Term meanings are sampled anew on the fitted contexts.
+    const int term = rb->variableAt(0)->m_ruleTerms.at(0);
+    const CFuzzySet* meaning = static_cast<const CFuzValue*>(rb->m_values.at(term))->m_meaning;
+    ASSERT_NE(meaning, nullptr);
+    EXPECT_EQ(meaning->getUnivLow(), -1);
+    EXPECT_EQ(meaning->getUnivHigh(), 1);
+    // The set stays the block's after the defuzzification read it.
+    const CFuzzyDiscreteSet* set = result->m_fuzzySet;
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(set->isTemporary());
+    EXPECT_EQ(set->m_totalMembNum, 301);
+    EXPECT_EQ(set->getUnivLow(), -5);
+    EXPECT_EQ(set->getUnivHigh(), 5);
+  }
+  EXPECT_TRUE(c.terminate().ok());
 }
 
 TEST(Dulmat, RefusesUniversesThatDoNotFitTheRuleBase) {
-    struct Case {
-        ChainSettings settings;
-        const char* text;
-    };
-    const auto with = [](ChainSettings s, std::vector<chain::Universe> inputs, chain::Universe output) {
-        s.inputs = inputs;
-        s.output = output;
-        return s;
-    };
-    const Case cases[] = {
-        {with(balance(), {{0, 1}, {-1, 1}}, {-10, 10}), "Symmetricity of input variable 1 does not match."},
-        {with(balance(), {{-1, 1}, {-1, 2}}, {-10, 10}), "Symmetricity of input variable 2 does not match."},
-        {with(heater(), {{-1, 1}, {-1, 1}}, {0, 100}), "Symmetricity of input variable 1 does not match."},
-        {with(balance(), {{-1, 1}, {-1, 1}}, {0, 5}), "Symmetricity of outpuput variable does not match."},
-        {with(balance(), {{0, 0}, {-1, 1}}, {-10, 10}), "The universe of input variable 1 has zero width."},
-        {with(heater(), {{0, 10}, {0, 10}}, {100, 0}),
-         "The lower bound of the output universe is not below its upper bound."},
-        {with(heater(), {{0, 10}, {0, 10}}, {5, 5}),
-         "The lower bound of the output universe is not below its upper bound."},
-        {with(balance(), {{-INFINITY, INFINITY}, {-1, 1}}, {-10, 10}),
-         "The universe of input variable 1 is too wide for its grid."},
-        {with(heater(), {{0, 1e307}, {0, 1e307}}, {0, 100}),
-         "The universe of input variable 1 is too wide for its grid."},
-        {with(heater(), {{0, 10}, {0, 10}}, {0, INFINITY}), "The output universe is too wide for its grid."},
-        // The heater's second input shares the first one's settings.
-        {with(heater(), {{0, 10}, {0, 20}}, {0, 100}),
-         "Input variables 1 and 2 share one context in the rule base, but their universes differ."},
-    };
-    for (const Case& c : cases) expectError(runOnce(c.settings), "dulmat", "mdlOutputs", c.text);
+  struct Case {
+    ChainSettings settings;
+    const char* text;
+  };
+  const auto with = [](ChainSettings s, std::vector<chain::Universe> inputs, chain::Universe output) {
+    s.inputs = inputs;
+    s.output = output;
+    return s;
+  };
+  const Case cases[] = {
+      {with(balance(), {{0, 1}, {-1, 1}}, {-10, 10}), "Symmetricity of input variable 1 does not match."},
+      {with(balance(), {{-1, 1}, {-1, 2}}, {-10, 10}), "Symmetricity of input variable 2 does not match."},
+      {with(heater(), {{-1, 1}, {-1, 1}}, {0, 100}), "Symmetricity of input variable 1 does not match."},
+      {with(balance(), {{-1, 1}, {-1, 1}}, {0, 5}), "Symmetricity of outpuput variable does not match."},
+      {with(balance(), {{0, 0}, {-1, 1}}, {-10, 10}), "The universe of input variable 1 has zero width."},
+      {with(heater(), {{0, 10}, {0, 10}}, {100, 0}),
+       "The lower bound of the output universe is not below its upper bound."},
+      {with(heater(), {{0, 10}, {0, 10}}, {5, 5}),
+       "The lower bound of the output universe is not below its upper bound."},
+      {with(balance(), {{-INFINITY, INFINITY}, {-1, 1}}, {-10, 10}),
+       "The universe of input variable 1 is too wide for its grid."},
+      {with(heater(), {{0, 1e307}, {0, 1e307}}, {0, 100}),
+       "The universe of input variable 1 is too wide for its grid."},
+      {with(heater(), {{0, 10}, {0, 10}}, {0, INFINITY}), "The output universe is too wide for its grid."},
+      // The heater's second input shares the first one's settings.
+      {with(heater(), {{0, 10}, {0, 20}}, {0, 100}),
+       "Input variables 1 and 2 share one context in the rule base, but their universes differ."},
+  };
+  for (const Case& c : cases) expectError(runOnce(c.settings), "dulmat", "mdlOutputs", c.text);
 }
 
 TEST(Dulmat, RunsOnlyMethodsOnCrispInputsThatGiveASet) {
-    const std::pair<double, const char*> rows[] = {
-        {3, "Inference method 3 (LLogInfFuz) takes fuzzy sets as inputs; the block chain gives crisp inputs only."},
-        {7, "Inference method 7 (LZadInfFuz) takes fuzzy sets as inputs; the block chain gives crisp inputs only."},
-        {8, "Inference method 8 (LLinCInfCrisp) gives a crisp value, not a fuzzy set; the block chain needs an "
-            "inferred set."},
-    };
-    for (const auto& row : rows) {
-        ChainSettings settings = heater();
-        settings.inference = row.first;
-        expectError(runOnce(settings), "dulmat", "mdlOutputs", row.second);
-    }
+  const std::pair<double, const char*> rows[] = {
+      {3,
+       "Inference method 3 (LLogInfFuz) takes fuzzy sets as inputs; the block chain gives crisp inputs "
+       "only."},
+      {7,
+       "Inference method 7 (LZadInfFuz) takes fuzzy sets as inputs; the block chain gives crisp inputs "
+       "only."},
+      {8,
+       "Inference method 8 (LLinCInfCrisp) gives a crisp value, not a fuzzy set; the block chain needs an "
+       "inferred set."},
+  };
+  for (const auto& row : rows) {
+    ChainSettings settings = heater();
+    settings.inference = row.first;
+    expectError(runOnce(settings), "dulmat", "mdlOutputs", row.second);
+  }
 }
 
 // A rule file of two rules on one antecedent x over <0,1>, followed by
 // `rest`: the succedent variables and the rules.
 std::string oneInputRules(int succedents, const std::string& rest) {
-    return R"(TypeOfDescription=linguistic
+  return R"(TypeOfDescription=linguistic
 InfMethod=Logical_Deduction
 DefuzzMethod=SimpleCenterOfGravity
 UseFuzzyFilter=false
 NumberOfAntecedentVariables=1
-NumberOfSuccedentVariables=)" + std::to_string(succedents) + R"(
+NumberOfSuccedentVariables=)" +
+         std::to_string(succedents) + R"(
 NumberOfRules=2
 AntVariable1
  name=x
@@ -149,9 +154,9 @@ END_RULES
 )");
 
 TEST(Dulmat, RefusesARuleBaseWithMoreThanOneSuccedent) {
-    chaintest::TempFile file("two_succedents.rules", kTwoSuccedents);
-    expectError(runOnce({file.path(), {{0, 1}}, {0, 1}, 2, 1}), "dulmat", "mdlOutputs",
-                "The rule base has 2 succedent variables; the block chain serves exactly one.");
+  chaintest::TempFile file("two_succedents.rules", kTwoSuccedents);
+  expectError(runOnce({file.path(), {{0, 1}}, {0, 1}, 2, 1}), "dulmat", "mdlOutputs",
+              "The rule base has 2 succedent variables; the block chain serves exactly one.");
 }
 
 const std::string kOutputSharesInputSettings = oneInputRules(1, R"(SucVariable1
@@ -165,42 +170,43 @@ END_RULES
 )");
 
 TEST(Dulmat, RefusesAnOutputUniverseOtherThanThatOfAnInputSharingItsSettings) {
-    chaintest::TempFile file("shared_output.rules", kOutputSharesInputSettings);
-    EXPECT_TRUE(runOnce({file.path(), {{0, 2}}, {0, 2}, 2, 1}).ok());
-    expectError(runOnce({file.path(), {{0, 1}}, {0, 2}, 2, 1}), "dulmat", "mdlOutputs",
-                "The output variable shares its context with input variable 1 in the rule base, but their universes "
-                "differ.");
+  chaintest::TempFile file("shared_output.rules", kOutputSharesInputSettings);
+  EXPECT_TRUE(runOnce({file.path(), {{0, 2}}, {0, 2}, 2, 1}).ok());
+  expectError(
+      runOnce({file.path(), {{0, 1}}, {0, 2}, 2, 1}), "dulmat", "mdlOutputs",
+      "The output variable shares its context with input variable 1 in the rule base, but their universes "
+      "differ.");
 }
 
 TEST(DulmatInNodeChain, TheOutputSymmetryErrorComesAfterTheInputBoundsWereCopied) {
-    ChainSettings settings = balance();
-    settings.inputs = {{-1, 1}, {-2, 2}};
-    settings.output = {0, 5};
-    chaintest::NodeChain nodes(settings);
-    EXPECT_EQ(thrownText([&] { nodes.step({0, 0}); }), "Symmetricity of outpuput variable does not match.");
-    EXPECT_EQ(nodes.ruleBase().variableAt(0)->context().low, -1);
-    EXPECT_EQ(nodes.ruleBase().variableAt(1)->context().high, 2);
-    EXPECT_EQ(nodes.ruleBase().variableAt(~0)->context().low, -10);
+  ChainSettings settings = balance();
+  settings.inputs = {{-1, 1}, {-2, 2}};
+  settings.output = {0, 5};
+  chaintest::NodeChain nodes(settings);
+  EXPECT_EQ(thrownText([&] { nodes.step({0, 0}); }), "Symmetricity of outpuput variable does not match.");
+  EXPECT_EQ(nodes.ruleBase().variableAt(0)->context().low, -1);
+  EXPECT_EQ(nodes.ruleBase().variableAt(1)->context().high, 2);
+  EXPECT_EQ(nodes.ruleBase().variableAt(~0)->context().low, -10);
 }
 
 // The rule base keeps the method of the chosen row even when it refuses to
 // run, and the result then holds no set.
 TEST(DulmatInNodeChain, TheRuleBaseKeepsTheMethodOfTheChosenRow) {
-    ChainSettings settings = heater();
-    chaintest::NodeChain nodes(settings);
+  ChainSettings settings = heater();
+  chaintest::NodeChain nodes(settings);
+  nodes.step({1, 2});
+  EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[1].method);
+  EXPECT_NE(nodes.dulmat.m_result->m_fuzzySet, nullptr);
+  nodes.gastur.m_inferenceSettings->m_method = 0;
+  try {
     nodes.step({1, 2});
-    EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[1].method);
-    EXPECT_NE(nodes.dulmat.m_result->m_fuzzySet, nullptr);
-    nodes.gastur.m_inferenceSettings->m_method = 0;
-    try {
-        nodes.step({1, 2});
-        ADD_FAILURE() << "no error";
-    } catch (ESyntax* e) {
-        EXPECT_STREQ(e->message, "inference method LLogInfCrisp is not available");
-        delete e;
-    }
-    EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[0].method);
-    EXPECT_EQ(nodes.dulmat.m_result->m_fuzzySet, nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (ESyntax* e) {
+    EXPECT_STREQ(e->message, "inference method LLogInfCrisp is not available");
+    delete e;
+  }
+  EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[0].method);
+  EXPECT_EQ(nodes.dulmat.m_result->m_fuzzySet, nullptr);
 }
 
 }  // namespace

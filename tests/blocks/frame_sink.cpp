@@ -16,94 +16,84 @@ static const qiv::BlockFrame kFrame = {2, qiv::ParamKind::RealDouble, 1, {{2, tr
 namespace {
 
 class Sink : public qiv::NodeBase {
-public:
-    Sink() : m_value(new qiv::WDouble) { outputs[0] = m_value; }
-    ~Sink() override { delete m_value; }
-    void process(const std::vector<qiv::WrapperBase*>& inputs) override {
-        checkInputCount(inputs, 1, "Sink");
-        m_value->m_value = qiv::wrapper_cast<qiv::WDouble>(inputs[0])->m_value;
-    }
+ public:
+  Sink() : m_value(new qiv::WDouble) { outputs[0] = m_value; }
+  ~Sink() override { delete m_value; }
+  void process(const std::vector<qiv::WrapperBase*>& inputs) override {
+    checkInputCount(inputs, 1, "Sink");
+    m_value->m_value = qiv::wrapper_cast<qiv::WDouble>(inputs[0])->m_value;
+  }
 
-private:
-    qiv::WDouble* m_value;
+ private:
+  qiv::WDouble* m_value;
 };
 
 }  // namespace
 
-static void mdlInitializeSizes(SimStruct* S) {
-    qiv::initializeSizes(S, kFrame);
-}
+static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, kFrame); }
 
 #define MDL_CHECK_PARAMETERS
 #if defined(MDL_CHECK_PARAMETERS)
-static void mdlCheckParameters(SimStruct* S) {
-    qiv::checkParameters(S, kFrame);
-}
+static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, kFrame); }
 #endif
 
 #define MDL_SET_INPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
 static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setInputPortDataType(S, port, id);
+  qiv::setInputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_OUTPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
 static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setOutputPortDataType(S, port, id);
+  qiv::setOutputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_DEFAULT_PORT_DATA_TYPES
 #if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
-static void mdlSetDefaultPortDataTypes(SimStruct* S) {
-    qiv::setDefaultPortDataTypes(S, kFrame);
-}
+static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, kFrame); }
 #endif
 
 #define MDL_SET_INPUT_PORT_DIMENSION_INFO
 #if defined(MDL_SET_INPUT_PORT_DIMENSION_INFO)
 static void mdlSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
-    qiv::setInputPortDimensionInfo(S, port, info);
+  qiv::setInputPortDimensionInfo(S, port, info);
 }
 #endif
 
 #define MDL_SET_OUTPUT_PORT_DIMENSION_INFO
 #if defined(MDL_SET_OUTPUT_PORT_DIMENSION_INFO)
 static void mdlSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* info) {
-    qiv::setOutputPortDimensionInfo(S, port, info);
+  qiv::setOutputPortDimensionInfo(S, port, info);
 }
 #endif
 
 #define MDL_SET_INPUT_PORT_FRAME_DATA
 #if defined(MDL_SET_INPUT_PORT_FRAME_DATA)
 static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frame) {
-    qiv::setInputPortFrameData(S, port, frame);
+  qiv::setInputPortFrameData(S, port, frame);
 }
 #endif
 
-static void mdlInitializeSampleTimes(SimStruct* S) {
-    qiv::initializeSampleTimes(S);
-}
+static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
 
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-    qiv::runReporting(S, [S] { ssGetPWork(S)[0] = new Sink; });
+  qiv::runReporting(S, [S] { ssGetPWork(S)[0] = new Sink; });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-    qiv::runReporting(S, [S] {
-        qiv::NodeBase* node = qiv::nodeOf(S);
-        node->process({qiv::readObjectSignal(S, 0)});
-        ssGetOutputPortRealSignal(S, 0)[0] = qiv::wrapper_cast<qiv::WDouble>(node->outputs[0])->m_value;
-    });
+  qiv::runReporting(S, [S] {
+    qiv::NodeBase* node = qiv::nodeOf(S);
+    node->process({qiv::readObjectSignal(S, 0)});
+    ssGetOutputPortRealSignal(S, 0)[0] = qiv::wrapper_cast<qiv::WDouble>(node->outputs[0])->m_value;
+  });
 }
 
-static void mdlTerminate(SimStruct* S) {
-    qiv::releaseWorkObjects(S, kFrame);
-}
+static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, kFrame); }
 
 #include "simulink.c"

@@ -18,79 +18,71 @@ static const qiv::BlockFrame kFrame = {1, qiv::ParamKind::Path, 0, {}, {2, false
 namespace {
 
 class Source : public qiv::NodeBase {
-public:
-    explicit Source(const std::string& text) {
-        if (text.rfind("settings ", 0) == 0) {
-            m_output = new qiv::WInferenceSettings(std::atoi(text.c_str() + 9));
-        } else {
-            auto* value = new qiv::WDouble;
-            value->m_value = std::atof(text.c_str());
-            m_output = value;
-        }
-        outputs[0] = m_output;
+ public:
+  explicit Source(const std::string& text) {
+    if (text.rfind("settings ", 0) == 0) {
+      m_output = new qiv::WInferenceSettings(std::atoi(text.c_str() + 9));
+    } else {
+      auto* value = new qiv::WDouble;
+      value->m_value = std::atof(text.c_str());
+      m_output = value;
     }
-    ~Source() override { delete m_output; }
-    void process(const std::vector<qiv::WrapperBase*>& inputs) override { checkInputCount(inputs, 0, "Source"); }
+    outputs[0] = m_output;
+  }
+  ~Source() override { delete m_output; }
+  void process(const std::vector<qiv::WrapperBase*>& inputs) override {
+    checkInputCount(inputs, 0, "Source");
+  }
 
-private:
-    qiv::WrapperBase* m_output;
+ private:
+  qiv::WrapperBase* m_output;
 };
 
 }  // namespace
 
-static void mdlInitializeSizes(SimStruct* S) {
-    qiv::initializeSizes(S, kFrame);
-}
+static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, kFrame); }
 
 #define MDL_CHECK_PARAMETERS
 #if defined(MDL_CHECK_PARAMETERS)
-static void mdlCheckParameters(SimStruct* S) {
-    qiv::checkParameters(S, kFrame);
-}
+static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, kFrame); }
 #endif
 
 #define MDL_SET_INPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
 static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setInputPortDataType(S, port, id);
+  qiv::setInputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_OUTPUT_PORT_DATA_TYPE
 #if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
 static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-    qiv::setOutputPortDataType(S, port, id);
+  qiv::setOutputPortDataType(S, port, id);
 }
 #endif
 
 #define MDL_SET_DEFAULT_PORT_DATA_TYPES
 #if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
-static void mdlSetDefaultPortDataTypes(SimStruct* S) {
-    qiv::setDefaultPortDataTypes(S, kFrame);
-}
+static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, kFrame); }
 #endif
 
-static void mdlInitializeSampleTimes(SimStruct* S) {
-    qiv::initializeSampleTimes(S);
-}
+static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
 
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-    qiv::runReporting(S, [S] {
-        char text[64] = "";
-        mxGetString(ssGetSFcnParam(S, 0), text, sizeof text);
-        ssGetPWork(S)[0] = new Source(text);
-    });
+  qiv::runReporting(S, [S] {
+    char text[64] = "";
+    mxGetString(ssGetSFcnParam(S, 0), text, sizeof text);
+    ssGetPWork(S)[0] = new Source(text);
+  });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-    qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
+  qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
 }
 
-static void mdlTerminate(SimStruct* S) {
-    qiv::releaseWorkObjects(S, kFrame);
-}
+static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, kFrame); }
 
 #include "simulink.c"

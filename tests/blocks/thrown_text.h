@@ -8,12 +8,12 @@
 // What body throws as std::runtime_error, or "<nothing thrown>".
 template <class Body>
 std::string thrownText(Body&& body) {
-    try {
-        body();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
+  try {
+    body();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "<nothing thrown>";
 }
 
 #endif

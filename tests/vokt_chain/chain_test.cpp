@@ -21,223 +21,223 @@ using chain::ChainSettings;
 // The rule file read here and fitted as the output-variable block fits it,
 // with the chain's methods.
 class Reference {
-public:
-    explicit Reference(const ChainSettings& s) : m_rb(new CRuleBase) {
-        m_rb->load(s.rulesPath.c_str());
-        for (size_t i = 0; i < s.inputs.size(); ++i) fit(static_cast<int>(i), s.inputs[i]);
-        fit(~0, s.output);
-        checkTerms(m_rb.get());
-        m_rb->m_infMethod = inferenceMethodTable[static_cast<int>(s.inference - 1)].method;
-        m_rb->m_defuzzMethod = defuzzificationMethodTable[static_cast<int>(s.defuzzification - 1)].method;
-    }
-    double evaluate(std::vector<double> x) { return m_rb->evaluate(x.data()); }
+ public:
+  explicit Reference(const ChainSettings& s) : m_rb(new CRuleBase) {
+    m_rb->load(s.rulesPath.c_str());
+    for (size_t i = 0; i < s.inputs.size(); ++i) fit(static_cast<int>(i), s.inputs[i]);
+    fit(~0, s.output);
+    checkTerms(m_rb.get());
+    m_rb->m_infMethod = inferenceMethodTable[static_cast<int>(s.inference - 1)].method;
+    m_rb->m_defuzzMethod = defuzzificationMethodTable[static_cast<int>(s.defuzzification - 1)].method;
+  }
+  double evaluate(std::vector<double> x) { return m_rb->evaluate(x.data()); }
 
-private:
-    void fit(int variable, const chain::Universe& u) {
-        CInterval& context = m_rb->variableAt(variable)->context();
-        context.low = u.low;
-        context.high = u.high;
-    }
-    std::unique_ptr<CRuleBase> m_rb;
+ private:
+  void fit(int variable, const chain::Universe& u) {
+    CInterval& context = m_rb->variableAt(variable)->context();
+    context.low = u.low;
+    context.high = u.high;
+  }
+  std::unique_ptr<CRuleBase> m_rb;
 };
 
 // An n-by-n grid over the input universes, first input varying fastest.
 std::vector<std::vector<double>> grid(const ChainSettings& s, int n) {
-    std::vector<std::vector<double>> points;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const chain::Universe& a = s.inputs[0];
-            const chain::Universe& b = s.inputs[1];
-            points.push_back({a.low + (a.high - a.low) * i / (n - 1), b.low + (b.high - b.low) * j / (n - 1)});
-        }
-    return points;
+  std::vector<std::vector<double>> points;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const chain::Universe& a = s.inputs[0];
+      const chain::Universe& b = s.inputs[1];
+      points.push_back({a.low + (a.high - a.low) * i / (n - 1), b.low + (b.high - b.low) * j / (n - 1)});
+    }
+  return points;
 }
 
 // Runs the chain over the points and compares every output with the reference.
 void expectChainMatchesEvaluate(const ChainSettings& s, const std::vector<std::vector<double>>& points) {
-    SCOPED_TRACE(s.rulesPath + ", inference " + std::to_string(s.inference) + ", defuzzification " +
-                 std::to_string(s.defuzzification));
-    Reference reference(s);
-    chain::Chain c(s, VOKT_MEX_DIR);
-    ASSERT_TRUE(c.start().ok());
-    for (const std::vector<double>& x : points) {
-        double y = 0;
-        const host::Status status = c.step(x, y);
-        ASSERT_TRUE(status.ok()) << status.message();
-        EXPECT_DOUBLE_EQ(y, reference.evaluate(x)) << "at " << x[0] << ", " << x[1];
-        EXPECT_GE(y, s.output.low);
-        EXPECT_LE(y, s.output.high);
-    }
-    EXPECT_TRUE(c.terminate().ok());
+  SCOPED_TRACE(s.rulesPath + ", inference " + std::to_string(s.inference) + ", defuzzification " +
+               std::to_string(s.defuzzification));
+  Reference reference(s);
+  chain::Chain c(s, VOKT_MEX_DIR);
+  ASSERT_TRUE(c.start().ok());
+  for (const std::vector<double>& x : points) {
+    double y = 0;
+    const host::Status status = c.step(x, y);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_DOUBLE_EQ(y, reference.evaluate(x)) << "at " << x[0] << ", " << x[1];
+    EXPECT_GE(y, s.output.low);
+    EXPECT_LE(y, s.output.high);
+  }
+  EXPECT_TRUE(c.terminate().ok());
 }
 
 TEST(Chain, MatchesTheRuleBasesEvaluationOnTheExamples) {
-    for (const char* file : {"heater.rules", "balance.rules", "fan.rules"}) {
-        const ChainSettings defaults = chain::settingsFromRuleFile(chaintest::example(file));
-        expectChainMatchesEvaluate(defaults, grid(defaults, 7));
-    }
+  for (const char* file : {"heater.rules", "balance.rules", "fan.rules"}) {
+    const ChainSettings defaults = chain::settingsFromRuleFile(chaintest::example(file));
+    expectChainMatchesEvaluate(defaults, grid(defaults, 7));
+  }
 }
 
 TEST(Chain, MatchesTheRuleBasesEvaluationForEveryDefuzzificationMethod) {
-    ChainSettings s = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
-    for (double row : {1.0, 2.5, 3.0, 4.0, 5.0, 6.0}) {
-        s.defuzzification = row;
-        expectChainMatchesEvaluate(s, grid(s, 5));
-    }
+  ChainSettings s = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
+  for (double row : {1.0, 2.5, 3.0, 4.0, 5.0, 6.0}) {
+    s.defuzzification = row;
+    expectChainMatchesEvaluate(s, grid(s, 5));
+  }
 }
 
 TEST(Chain, MatchesTheRuleBasesEvaluationOnUniversesOtherThanTheFilesContexts) {
-    ChainSettings heater = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
-    heater.inputs = {{0, 20}, {0, 20}};
-    heater.output = {0, 50};
-    expectChainMatchesEvaluate(heater, grid(heater, 6));
-    ChainSettings balance = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
-    balance.inputs = {{-1, 1}, {-3, 3}};
-    balance.output = {-5, 5};
-    expectChainMatchesEvaluate(balance, grid(balance, 6));
+  ChainSettings heater = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
+  heater.inputs = {{0, 20}, {0, 20}};
+  heater.output = {0, 50};
+  expectChainMatchesEvaluate(heater, grid(heater, 6));
+  ChainSettings balance = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
+  balance.inputs = {{-1, 1}, {-3, 3}};
+  balance.output = {-5, 5};
+  expectChainMatchesEvaluate(balance, grid(balance, 6));
 }
 
 TEST(Chain, TakesItsDefaultsFromTheRuleFile) {
-    const ChainSettings s = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
-    ASSERT_EQ(s.inputs.size(), 2u);
-    EXPECT_EQ(s.inputs[1].high, 10);
-    EXPECT_EQ(s.output.high, 100);
-    EXPECT_EQ(s.inference, 2);        // Logical_Deduction
-    EXPECT_EQ(s.defuzzification, 5);  // DefuzzLingExpression
+  const ChainSettings s = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
+  ASSERT_EQ(s.inputs.size(), 2u);
+  EXPECT_EQ(s.inputs[1].high, 10);
+  EXPECT_EQ(s.output.high, 100);
+  EXPECT_EQ(s.inference, 2);        // Logical_Deduction
+  EXPECT_EQ(s.defuzzification, 5);  // DefuzzLingExpression
 }
 
 // A method the core library refuses to run stops the chain with its error,
 // reported by the block that ran it.
 TEST(Chain, PassesOnTheErrorOfAMethodThatRefusesToRun) {
-    struct Case {
-        double inference;
-        double defuzzification;
-        const char* block;
-        const char* text;
-    };
-    const Case cases[] = {
-        {1, 1, "dulmat", "inference method LLogInfCrisp is not available"},
-        {4, 1, "dulmat", "inference method LZadInfCrisp is not available"},
-        {5, 1, "dulmat", "inference method LZadInfCrispProd is not available"},
-        {6, 1, "dulmat", "inference method LZadInfCrispLuk is not available"},
-        {2, 7, "defuzzyfication", "defuzzification method SmoothDeffuzLingExpr is not available"},
-    };
-    for (const Case& k : cases) {
-        ChainSettings s = chain::settingsFromRuleFile(chaintest::example("fan.rules"));
-        s.inference = k.inference;
-        s.defuzzification = k.defuzzification;
-        chain::Chain c(s, VOKT_MEX_DIR);
-        ASSERT_TRUE(c.start().ok());
-        double y;
-        expectError(c.step({20, 50}, y), k.block, "mdlOutputs", k.text);
-    }
+  struct Case {
+    double inference;
+    double defuzzification;
+    const char* block;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 1, "dulmat", "inference method LLogInfCrisp is not available"},
+      {4, 1, "dulmat", "inference method LZadInfCrisp is not available"},
+      {5, 1, "dulmat", "inference method LZadInfCrispProd is not available"},
+      {6, 1, "dulmat", "inference method LZadInfCrispLuk is not available"},
+      {2, 7, "defuzzyfication", "defuzzification method SmoothDeffuzLingExpr is not available"},
+  };
+  for (const Case& k : cases) {
+    ChainSettings s = chain::settingsFromRuleFile(chaintest::example("fan.rules"));
+    s.inference = k.inference;
+    s.defuzzification = k.defuzzification;
+    chain::Chain c(s, VOKT_MEX_DIR);
+    ASSERT_TRUE(c.start().ok());
+    double y;
+    expectError(c.step({20, 50}, y), k.block, "mdlOutputs", k.text);
+  }
 }
 
 // Long enough for the sanitizer build to see every set and meaning released.
 TEST(Chain, RunsAThousandSteps) {
-    const ChainSettings s = chain::settingsFromRuleFile(chaintest::example("fan.rules"));
-    Reference reference(s);
-    chain::Chain c(s, VOKT_MEX_DIR);
-    ASSERT_TRUE(c.start().ok());
-    for (int k = 0; k < 1000; ++k) {
-        const std::vector<double> x = {40.0 * (k % 41) / 40, 100.0 * (k % 37) / 36};
-        double y = 0;
-        ASSERT_TRUE(c.step(x, y).ok()) << k;
-        ASSERT_DOUBLE_EQ(y, reference.evaluate(x)) << k;
-    }
-    EXPECT_TRUE(c.terminate().ok());
+  const ChainSettings s = chain::settingsFromRuleFile(chaintest::example("fan.rules"));
+  Reference reference(s);
+  chain::Chain c(s, VOKT_MEX_DIR);
+  ASSERT_TRUE(c.start().ok());
+  for (int k = 0; k < 1000; ++k) {
+    const std::vector<double> x = {40.0 * (k % 41) / 40, 100.0 * (k % 37) / 36};
+    double y = 0;
+    ASSERT_TRUE(c.step(x, y).ok()) << k;
+    ASSERT_DOUBLE_EQ(y, reference.evaluate(x)) << k;
+  }
+  EXPECT_TRUE(c.terminate().ok());
 }
 
 // The command-line front end: its output, its errors and its exit status.
 struct ProgramRun {
-    int status;
-    std::string out;
+  int status;
+  std::string out;
 };
 
 ProgramRun runChain(const std::string& arguments, const std::string& input) {
-    chaintest::TempFile samples("samples.csv", input);
-    const std::string command =
-        std::string(VOKT_CHAIN_PROGRAM) + " " + arguments + " < " + samples.path() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ProgramRun run{-1, ""};
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+  chaintest::TempFile samples("samples.csv", input);
+  const std::string command =
+      std::string(VOKT_CHAIN_PROGRAM) + " " + arguments + " < " + samples.path() + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ProgramRun run{-1, ""};
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
 }
 
 TEST(ChainProgram, PrintsTheCrispOutputOfEveryRow) {
-    const std::string rules = chaintest::example("heater.rules");
-    const ProgramRun run = runChain("--rules " + rules, "0,0\n\n2.5, 7\n10,10\n");
-    ASSERT_EQ(run.status, 0) << run.out;
-    ChainSettings s = chain::settingsFromRuleFile(rules);
-    Reference reference(s);
-    std::string expected;
-    for (const std::vector<double>& x : {std::vector<double>{0, 0}, {2.5, 7}, {10, 10}}) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.10g\n", reference.evaluate(x));
-        expected += text;
-    }
-    EXPECT_EQ(run.out, expected);
+  const std::string rules = chaintest::example("heater.rules");
+  const ProgramRun run = runChain("--rules " + rules, "0,0\n\n2.5, 7\n10,10\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  ChainSettings s = chain::settingsFromRuleFile(rules);
+  Reference reference(s);
+  std::string expected;
+  for (const std::vector<double>& x : {std::vector<double>{0, 0}, {2.5, 7}, {10, 10}}) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g\n", reference.evaluate(x));
+    expected += text;
+  }
+  EXPECT_EQ(run.out, expected);
 }
 
 TEST(ChainProgram, ItsOptionsReplaceTheRuleFilesDefaults) {
-    const std::string rules = chaintest::example("balance.rules");
-    const ProgramRun run = runChain("-r " + rules + " -i -1,1 -i -2,2 --output=-5,5 -m 2 -d 6", "0.5,-1\n");
-    ASSERT_EQ(run.status, 0) << run.out;
-    Reference reference({rules, {{-1, 1}, {-2, 2}}, {-5, 5}, 2, 6});
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g\n", reference.evaluate({0.5, -1}));
-    EXPECT_EQ(run.out, text);
+  const std::string rules = chaintest::example("balance.rules");
+  const ProgramRun run = runChain("-r " + rules + " -i -1,1 -i -2,2 --output=-5,5 -m 2 -d 6", "0.5,-1\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  Reference reference({rules, {{-1, 1}, {-2, 2}}, {-5, 5}, 2, 6});
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g\n", reference.evaluate({0.5, -1}));
+  EXPECT_EQ(run.out, text);
 }
 
 TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
-    const std::string heater = "--rules " + chaintest::example("heater.rules");
-    struct Case {
-        std::string arguments;
-        std::string input;
-        int status;
-        std::string out;
-    };
-    const Case cases[] = {
-        {heater, "1,1\n11,1\n", 1,
-         "vokt-chain: line 2: Block 'pomtel1', mdlOutputs: Value out of range\n"},
-        {heater + " -i 0,10", "1\n", 1,
-         "vokt-chain: line 1: Block 'gastur', mdlOutputs: Number of inputs does not match with rules.\n"},
-        {heater + " -o 0,0", "1,1\n", 1,
-         "vokt-chain: line 1: Block 'dulmat', mdlOutputs: The lower bound of the output universe is not below its "
-         "upper bound.\n"},
-        {"--rules /nonexistent.rules", "", 1,
-         "vokt-chain: Block 'bekrin', mdlStart: File '/nonexistent.rules' does not exists\n"},
-        {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
-        {heater, "2abc,1\n", 1, "vokt-chain: line 1: '2abc' is not a number\n"},
-        {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
-        {heater, "5,5,\n", 1, "vokt-chain: line 1: '' is not a number\n"},
-        {heater + " /tmp", "", 1, "vokt-chain: cannot read the samples '/tmp'\n"},
-        {heater + " >/dev/full", "1,1\n", 1, ""},  // the messages go to /dev/full too
-        {heater + " --inference many", "", 2,
-         "vokt-chain: --inference needs a number, not 'many'\nTry 'vokt-chain --help'.\n"},
-        {"", "", 2, "vokt-chain: --rules FILE is required\nTry 'vokt-chain --help'.\n"},
-        {heater + " -zq", "", 2, "vokt-chain: unknown option -z\nTry 'vokt-chain --help'.\n"},
-        {heater + " --help=x", "", 2, "vokt-chain: unknown option --help=x\nTry 'vokt-chain --help'.\n"},
-    };
-    for (const Case& c : cases) {
-        const ProgramRun run = runChain(c.arguments, c.input);
-        EXPECT_EQ(run.status, c.status) << c.arguments;
-        const size_t error = run.out.find("vokt-chain:");
-        EXPECT_EQ(error == std::string::npos ? run.out : run.out.substr(error), c.out) << c.arguments;
-    }
-    // The echoed field ends at its NUL byte, so only the status tells.
-    EXPECT_EQ(runChain(heater, std::string("5,5\0xyz\n", 8)).status, 1);
+  const std::string heater = "--rules " + chaintest::example("heater.rules");
+  struct Case {
+    std::string arguments;
+    std::string input;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {heater, "1,1\n11,1\n", 1, "vokt-chain: line 2: Block 'pomtel1', mdlOutputs: Value out of range\n"},
+      {heater + " -i 0,10", "1\n", 1,
+       "vokt-chain: line 1: Block 'gastur', mdlOutputs: Number of inputs does not match with rules.\n"},
+      {heater + " -o 0,0", "1,1\n", 1,
+       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: The lower bound of the output universe is not below "
+       "its "
+       "upper bound.\n"},
+      {"--rules /nonexistent.rules", "", 1,
+       "vokt-chain: Block 'bekrin', mdlStart: File '/nonexistent.rules' does not exists\n"},
+      {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
+      {heater, "2abc,1\n", 1, "vokt-chain: line 1: '2abc' is not a number\n"},
+      {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
+      {heater, "5,5,\n", 1, "vokt-chain: line 1: '' is not a number\n"},
+      {heater + " /tmp", "", 1, "vokt-chain: cannot read the samples '/tmp'\n"},
+      {heater + " >/dev/full", "1,1\n", 1, ""},  // the messages go to /dev/full too
+      {heater + " --inference many", "", 2,
+       "vokt-chain: --inference needs a number, not 'many'\nTry 'vokt-chain --help'.\n"},
+      {"", "", 2, "vokt-chain: --rules FILE is required\nTry 'vokt-chain --help'.\n"},
+      {heater + " -zq", "", 2, "vokt-chain: unknown option -z\nTry 'vokt-chain --help'.\n"},
+      {heater + " --help=x", "", 2, "vokt-chain: unknown option --help=x\nTry 'vokt-chain --help'.\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runChain(c.arguments, c.input);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    const size_t error = run.out.find("vokt-chain:");
+    EXPECT_EQ(error == std::string::npos ? run.out : run.out.substr(error), c.out) << c.arguments;
+  }
+  // The echoed field ends at its NUL byte, so only the status tells.
+  EXPECT_EQ(runChain(heater, std::string("5,5\0xyz\n", 8)).status, 1);
 }
 
 TEST(ChainProgram, HelpExplainsEveryOption) {
-    const ProgramRun run = runChain("--help", "");
-    EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--rules", "--input", "--output", "--inference", "--defuzzification", "--samples",
-                               "--library-dir", "--help"})
-        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  const ProgramRun run = runChain("--help", "");
+  EXPECT_EQ(run.status, 0);
+  for (const char* option : {"--rules", "--input", "--output", "--inference", "--defuzzification",
+                             "--samples", "--library-dir", "--help"})
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
 }  // namespace

@@ -17,20 +17,16 @@ void* const d = &g_items[3];
 void* const v = &g_items[4];
 
 // Array holding the given elements, capacity exactly their number.
-void fill(CDynArray& arr, const std::vector<void*>& items)
-{
+void fill(CDynArray& arr, const std::vector<void*>& items) {
   arr.resize(static_cast<int32_t>(items.size()));
-  for (size_t i = 0; i < items.size(); ++i)
-    arr.at(static_cast<int32_t>(i)) = items[i];
+  for (size_t i = 0; i < items.size(); ++i) arr.at(static_cast<int32_t>(i)) = items[i];
 }
 
-std::vector<void*> contents(const CDynArray& arr)
-{
+std::vector<void*> contents(const CDynArray& arr) {
   return std::vector<void*>(arr.m_items, arr.m_items + arr.m_nSize);
 }
 
-TEST(DynArray, NewArrayIsEmptyAndFirstResizeIsExactAndZeroed)
-{
+TEST(DynArray, NewArrayIsEmptyAndFirstResizeIsExactAndZeroed) {
   CDynArray arr;
   EXPECT_EQ(arr.m_items, nullptr);
   EXPECT_EQ(arr.m_nSize, 0);
@@ -42,17 +38,16 @@ TEST(DynArray, NewArrayIsEmptyAndFirstResizeIsExactAndZeroed)
   EXPECT_EQ(contents(arr), std::vector<void*>(5, nullptr));
 }
 
-TEST(DynArray, GrowthFollowsTheAutomaticStep)
-{
+TEST(DynArray, GrowthFollowsTheAutomaticStep) {
   struct Case {
     int32_t size;      // size and capacity before
     int32_t newSize;   // size asked for
     int32_t capacity;  // capacity after
   } cases[] = {
-    {5, 6, 9},             // 5 / 8 = 0, clamped up to 4
-    {100, 101, 112},       // an eighth
-    {10000, 10001, 11024}, // clamped down to 1024
-    {5, 20, 20},           // beyond the step: exact
+      {5, 6, 9},              // 5 / 8 = 0, clamped up to 4
+      {100, 101, 112},        // an eighth
+      {10000, 10001, 11024},  // clamped down to 1024
+      {5, 20, 20},            // beyond the step: exact
   };
   for (const Case& k : cases) {
     CDynArray arr;
@@ -66,8 +61,7 @@ TEST(DynArray, GrowthFollowsTheAutomaticStep)
   }
 }
 
-TEST(DynArray, ExplicitGrowStepIsKept)
-{
+TEST(DynArray, ExplicitGrowStepIsKept) {
   CDynArray arr;
   arr.resize(10, 3);
   EXPECT_EQ(arr.m_nGrowStep, 3);
@@ -82,8 +76,7 @@ TEST(DynArray, ExplicitGrowStepIsKept)
   EXPECT_EQ(huge.m_nMaxSize, 2);
 }
 
-TEST(DynArray, ShrinkKeepsCapacityAndRegrowClearsTheElements)
-{
+TEST(DynArray, ShrinkKeepsCapacityAndRegrowClearsTheElements) {
   CDynArray arr;
   fill(arr, {a, b, c});
   arr.resize(1);
@@ -92,8 +85,7 @@ TEST(DynArray, ShrinkKeepsCapacityAndRegrowClearsTheElements)
   EXPECT_EQ(contents(arr), (std::vector<void*>{a, nullptr, nullptr}));
 }
 
-TEST(DynArray, SetAtGrowingFillsTheGapWithNull)
-{
+TEST(DynArray, SetAtGrowingFillsTheGapWithNull) {
   CDynArray arr;
   arr.setAtGrowing(7, a);
   EXPECT_EQ(arr.m_nSize, 8);
@@ -104,8 +96,7 @@ TEST(DynArray, SetAtGrowingFillsTheGapWithNull)
   EXPECT_EQ(arr.at(8), b);
 }
 
-TEST(DynArray, ResizeToZeroReleasesAndTheNextAllocationIsExact)
-{
+TEST(DynArray, ResizeToZeroReleasesAndTheNextAllocationIsExact) {
   CDynArray arr;
   fill(arr, {a, b});
   arr.resize(0);
@@ -116,8 +107,7 @@ TEST(DynArray, ResizeToZeroReleasesAndTheNextAllocationIsExact)
   EXPECT_EQ(arr.at(0), c);
 }
 
-TEST(DynArray, TrimCapacity)
-{
+TEST(DynArray, TrimCapacity) {
   CDynArray arr;
   fill(arr, {a, b, c, d});
   arr.setAtGrowing(4, v);
@@ -131,8 +121,7 @@ TEST(DynArray, TrimCapacity)
   EXPECT_EQ(arr.m_nMaxSize, 0);
 }
 
-TEST(DynArray, InsertCopiesAndRemoveRange)
-{
+TEST(DynArray, InsertCopiesAndRemoveRange) {
   CDynArray arr;
   fill(arr, {a, b, c, d});
   arr.insertCopies(2, v, 3);
@@ -150,8 +139,7 @@ TEST(DynArray, InsertCopiesAndRemoveRange)
   EXPECT_EQ(shrink.m_nMaxSize, 4);
 }
 
-TEST(DynArray, AppendCopyFromAndInsertArray)
-{
+TEST(DynArray, AppendCopyFromAndInsertArray) {
   CDynArray arr, other;
   fill(arr, {a, b});
   fill(other, {c, d});
@@ -170,16 +158,14 @@ TEST(DynArray, AppendCopyFromAndInsertArray)
   EXPECT_EQ(arr.m_nSize, 6);
 }
 
-TEST(DynArray, InsertArrayIntoItselfInsertsItsOldContents)
-{
+TEST(DynArray, InsertArrayIntoItselfInsertsItsOldContents) {
   CDynArray arr;
   fill(arr, {a, b, c});
   arr.insertArray(1, &arr);
   EXPECT_EQ(contents(arr), (std::vector<void*>{a, a, b, c, b, c}));
 }
 
-TEST(TypedArray, IntegersGrowZeroedAndRemove)
-{
+TEST(TypedArray, IntegersGrowZeroedAndRemove) {
   CTypedArray<int32_t> arr;
   arr.setAtGrowing(3, 7);
   EXPECT_EQ(arr.m_nSize, 4);
@@ -195,8 +181,7 @@ TEST(TypedArray, IntegersGrowZeroedAndRemove)
   EXPECT_EQ(arr.m_items, nullptr);
 }
 
-TEST(TypedArray, SetAtGrowingFromItsOwnElement)
-{
+TEST(TypedArray, SetAtGrowingFromItsOwnElement) {
   CTypedArray<int32_t> arr;
   arr.resize(4);
   arr.at(0) = 42;
@@ -204,25 +189,82 @@ TEST(TypedArray, SetAtGrowingFromItsOwnElement)
   EXPECT_EQ(arr.at(4), 42);
 }
 
-TEST(ArrayDeathTest, PreconditionsStopAtTheirAssertions)
-{
+TEST(ArrayDeathTest, PreconditionsStopAtTheirAssertions) {
   struct Case {
     std::function<void()> run;
     const char* text;
   } cases[] = {
-    {[] { CDynArray x; x.append(x); }, "this != &src"},
-    {[] { CDynArray x; x.copyFrom(x); }, "this != &src"},
-    {[] { CDynArray x; x.resize(2); x.at(-1); }, "nIndex >= 0 && nIndex < m_nSize"},
-    {[] { CDynArray x; x.resize(2); x.at(2); }, "nIndex >= 0 && nIndex < m_nSize"},
-    {[] { CDynArray x; x.resize(-1); }, "nNewSize >= 0"},
-    {[] { CDynArray x; x.setAtGrowing(-1, a); }, "nIndex >= 0"},
-    {[] { CDynArray x; x.insertCopies(0, a, 0); }, "nCount > 0"},
-    {[] { CDynArray x; x.resize(2); x.removeRange(0, -1); }, "nCount >= 0"},
-    {[] { CDynArray x; x.resize(2); x.removeRange(1, 2); }, "nIndex + nCount <= m_nSize"},
-    {[] { CDynArray x; x.insertArray(0, nullptr); }, "pNewArray != NULL"},
-    {[] { CTypedArray<int32_t> x; x.resize(1); x.at(1); }, "nIndex >= 0 && nIndex < m_nSize"},
-    {[] { CTypedArray<int32_t> x; x.resize(1); x.removeRange(-1, 1); }, "nIndex >= 0"},
-    {[] { CTypedArray<int32_t> x; x.resize(-3); }, "nNewSize >= 0"},
+      {[] {
+         CDynArray x;
+         x.append(x);
+       },
+       "this != &src"},
+      {[] {
+         CDynArray x;
+         x.copyFrom(x);
+       },
+       "this != &src"},
+      {[] {
+         CDynArray x;
+         x.resize(2);
+         x.at(-1);
+       },
+       "nIndex >= 0 && nIndex < m_nSize"},
+      {[] {
+         CDynArray x;
+         x.resize(2);
+         x.at(2);
+       },
+       "nIndex >= 0 && nIndex < m_nSize"},
+      {[] {
+         CDynArray x;
+         x.resize(-1);
+       },
+       "nNewSize >= 0"},
+      {[] {
+         CDynArray x;
+         x.setAtGrowing(-1, a);
+       },
+       "nIndex >= 0"},
+      {[] {
+         CDynArray x;
+         x.insertCopies(0, a, 0);
+       },
+       "nCount > 0"},
+      {[] {
+         CDynArray x;
+         x.resize(2);
+         x.removeRange(0, -1);
+       },
+       "nCount >= 0"},
+      {[] {
+         CDynArray x;
+         x.resize(2);
+         x.removeRange(1, 2);
+       },
+       "nIndex + nCount <= m_nSize"},
+      {[] {
+         CDynArray x;
+         x.insertArray(0, nullptr);
+       },
+       "pNewArray != NULL"},
+      {[] {
+         CTypedArray<int32_t> x;
+         x.resize(1);
+         x.at(1);
+       },
+       "nIndex >= 0 && nIndex < m_nSize"},
+      {[] {
+         CTypedArray<int32_t> x;
+         x.resize(1);
+         x.removeRange(-1, 1);
+       },
+       "nIndex >= 0"},
+      {[] {
+         CTypedArray<int32_t> x;
+         x.resize(-3);
+       },
+       "nNewSize >= 0"},
   };
   for (const Case& k : cases)
     EXPECT_DEATH(k.run(), testing::HasSubstr(std::string("Assertion failed: \"") + k.text + "\"")) << k.text;

@@ -13,37 +13,26 @@
 namespace {
 
 // The failed check's text, printed with the source file (under vokt_core/) that holds it.
-testing::Matcher<const std::string&> assertion(const char* text, const char* file = "fuzzyset_discrete.cpp")
-{
+testing::Matcher<const std::string&> assertion(const char* text, const char* file = "fuzzyset_discrete.cpp") {
   return testing::HasSubstr(std::string("Assertion failed: \"") + text + "\", file vokt_core/" + file);
 }
 
-double mu(const CFuzzySet& set, double x)
-{
-  return set.membership(&x);
-}
+double mu(const CFuzzySet& set, double x) { return set.membership(&x); }
 
-double at(const CFuzzyDiscreteSet& set, int32_t i)
-{
-  return set.membDegAt(&i);
-}
+double at(const CFuzzyDiscreteSet& set, int32_t i) { return set.membDegAt(&i); }
 
 // All degrees of a one-dimensional set, read as a user reads them.
-std::vector<double> degreesOf(const CFuzzyDiscreteSet& set)
-{
+std::vector<double> degreesOf(const CFuzzyDiscreteSet& set) {
   std::vector<double> out;
-  for (int32_t i = 0; i < set.m_totalMembNum; ++i)
-    out.push_back(at(set, i));
+  for (int32_t i = 0; i < set.m_totalMembNum; ++i) out.push_back(at(set, i));
   return out;
 }
 
-CFuzzyDiscreteSet* sampled(const std::vector<double>& degrees, double low = 0, double high = 1)
-{
+CFuzzyDiscreteSet* sampled(const std::vector<double>& degrees, double low = 0, double high = 1) {
   return new CFuzzyDiscreteSet(static_cast<int32_t>(degrees.size()), degrees.data(), low, high);
 }
 
-std::vector<std::pair<double, double>> boxesOf(const CACut& cut)
-{
+std::vector<std::pair<double, double>> boxesOf(const CACut& cut) {
   std::vector<std::pair<double, double>> out;
   EXPECT_EQ(cut.m_dim, 1);
   for (int32_t i = 1; i <= cut.m_intervalsN; ++i)
@@ -57,8 +46,7 @@ struct PlaneSet : CFuzzySet {
   mutable std::vector<std::pair<double, double>> asked;
 
   PlaneSet() : CFuzzySet(new CUniverse(bounds, 2)) {}
-  double membership(const double* member) const override
-  {
+  double membership(const double* member) const override {
     asked.emplace_back(member[0], member[1]);
     return member[0] + 10 * member[1];
   }
@@ -66,16 +54,14 @@ struct PlaneSet : CFuzzySet {
 };
 CInterval PlaneSet::bounds[2] = {{0, 1}, {0, 2}};
 
-TEST(DiscreteSet, InterpolatedMembership)
-{
+TEST(DiscreteSet, InterpolatedMembership) {
   std::unique_ptr<CFuzzyDiscreteSet> set(sampled({0, 0.25, 0.5, 1, 0}));
   EXPECT_STREQ(set->typeName(), "discrete");
   EXPECT_FALSE(set->isTemporary());
   struct Case {
     double x, degree;
   } cases[] = {{0, 0}, {0.25, 0.25}, {0.375, 0.375}, {0.9, 0.4}, {1, 0}};
-  for (const Case& k : cases)
-    EXPECT_NEAR(mu(*set, k.x), k.degree, 1e-12) << "at " << k.x;
+  for (const Case& k : cases) EXPECT_NEAR(mu(*set, k.x), k.degree, 1e-12) << "at " << k.x;
 
   std::unique_ptr<CFuzzyDiscreteSet> single(sampled({0.7}));
   EXPECT_EQ(mu(*single, 0.3), 0.7);
@@ -87,8 +73,7 @@ TEST(DiscreteSet, InterpolatedMembership)
   EXPECT_EQ(mu(point, 0.5), 0.2);
 }
 
-TEST(DiscreteSet, SeveralDimensionsUseTheNearestSample)
-{
+TEST(DiscreteSet, SeveralDimensionsUseTheNearestSample) {
   int32_t counts[] = {3, 2};
   double degrees[] = {0, 1, 2, 3, 4, 5};  // sample (i0, i1) holds i0 + 3 * i1
   CFuzzyDiscreteSet set(counts, degrees, CUniverse(PlaneSet::bounds, 2));
@@ -101,14 +86,12 @@ TEST(DiscreteSet, SeveralDimensionsUseTheNearestSample)
   EXPECT_EQ(set.membership(nearMidTop), 4.0);
 }
 
-TEST(DiscreteSet, NextIndexWalksFirstIndexFastest)
-{
+TEST(DiscreteSet, NextIndexWalksFirstIndexFastest) {
   int32_t counts[] = {2, 3};
   CFuzzyDiscreteSet set(counts, nullptr, CUniverse(PlaneSet::bounds, 2));
   int32_t index[] = {0, 0};
   std::vector<std::pair<int32_t, int32_t>> visited;
-  while (set.nextIndex(index))
-    visited.emplace_back(index[0], index[1]);
+  while (set.nextIndex(index)) visited.emplace_back(index[0], index[1]);
   EXPECT_EQ(visited, (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}}));
   EXPECT_EQ(index[0], 0);
   EXPECT_EQ(index[1], 0);
@@ -118,8 +101,7 @@ TEST(DiscreteSet, NextIndexWalksFirstIndexFastest)
   EXPECT_FALSE(flat.nextIndex(nullptr));
 }
 
-TEST(DiscreteSet, Discretize)
-{
+TEST(DiscreteSet, Discretize) {
   const CFuzzyTriangSet triangle(0, 0.5, 1, 0, 1);
   int32_t five = 5;
   std::unique_ptr<CFuzzyDiscreteSet> set(triangle.discretize(&five));
@@ -138,12 +120,13 @@ TEST(DiscreteSet, Discretize)
   PlaneSet plane;
   int32_t counts[] = {2, 3};
   std::unique_ptr<CFuzzyDiscreteSet> grid(plane.discretize(counts));
-  EXPECT_EQ(plane.asked, (std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}}));
-  EXPECT_EQ(std::vector<double>(grid->m_membDeg, grid->m_membDeg + 6), (std::vector<double>{0, 1, 10, 11, 20, 21}));
+  EXPECT_EQ(plane.asked,
+            (std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}}));
+  EXPECT_EQ(std::vector<double>(grid->m_membDeg, grid->m_membDeg + 6),
+            (std::vector<double>{0, 1, 10, 11, 20, 21}));
 }
 
-TEST(DiscreteSet, NonZeroStretchAndCompression)
-{
+TEST(DiscreteSet, NonZeroStretchAndCompression) {
   std::unique_ptr<CFuzzyDiscreteSet> full(sampled({0, 0, 0.3, 0.5, 0}));
   EXPECT_EQ(full->firstNonZero(), 2);
   EXPECT_EQ(full->lastNonZero(), 3);
@@ -157,8 +140,7 @@ TEST(DiscreteSet, NonZeroStretchAndCompression)
   EXPECT_EQ(std::vector<double>(packed.m_membDeg, packed.m_membDeg + 2), (std::vector<double>{0.3, 0.5}));
   EXPECT_EQ(degreesOf(packed), degreesOf(*full));
   EXPECT_EQ(at(packed, 7), 0.0);
-  for (double x : {0.0, 0.3, 0.5, 0.6, 0.8, 1.0})
-    EXPECT_DOUBLE_EQ(mu(packed, x), mu(*full, x)) << "at " << x;
+  for (double x : {0.0, 0.3, 0.5, 0.6, 0.8, 1.0}) EXPECT_DOUBLE_EQ(mu(packed, x), mu(*full, x)) << "at " << x;
   EXPECT_DOUBLE_EQ(packed.sumOfDegrees(), full->sumOfDegrees());
   EXPECT_DOUBLE_EQ(packed.sumOfDegrees(), 0.8);
   EXPECT_DOUBLE_EQ(packed.sumOfSquares(), full->sumOfSquares());
@@ -169,8 +151,7 @@ TEST(DiscreteSet, NonZeroStretchAndCompression)
   EXPECT_EQ(degreesOf(again), degreesOf(*full));
 }
 
-TEST(DiscreteSet, AllZeroSetCompressesToNothing)
-{
+TEST(DiscreteSet, AllZeroSetCompressesToNothing) {
   std::unique_ptr<CFuzzyDiscreteSet> zeros(sampled({0, 0, 0, 0}));
   EXPECT_EQ(zeros->firstNonZero(), 4);
   EXPECT_EQ(zeros->lastNonZero(), -1);
@@ -183,8 +164,7 @@ TEST(DiscreteSet, AllZeroSetCompressesToNothing)
   EXPECT_EQ(packed.sumOfDegrees(), 0.0);
 }
 
-TEST(DiscreteSet, CopiesOfACompressedSetHoldEverySample)
-{
+TEST(DiscreteSet, CopiesOfACompressedSetHoldEverySample) {
   std::unique_ptr<CFuzzyDiscreteSet> full(sampled({0, 0.2, 0.4, 0}));
   CCompressedFuzzyDiscreteSet packed(*full);
   CFuzzyDiscreteSet copy(packed);
@@ -196,25 +176,24 @@ TEST(DiscreteSet, CopiesOfACompressedSetHoldEverySample)
   EXPECT_EQ(std::vector<double>(target.m_membDeg, target.m_membDeg + 4), degreesOf(*full));
 }
 
-TEST(DiscreteSet, CompareInclusion)
-{
+TEST(DiscreteSet, CompareInclusion) {
   struct Case {
     std::vector<double> mine, other;
     double otherHigh;
     int32_t result;
   } cases[] = {
-    {{0, 0.5, 1}, {0, 0.5, 1}, 1, 0},
-    {{0, 0.5, 1}, {0, 0.7, 1}, 1, 1},
-    {{0, 0.7, 1}, {0, 0.5, 1}, 1, -1},
-    {{0, 0.5, 1}, {0.2, 0.4, 1}, 1, -100},
-    {{0, 0.5, 1, 0, 0}, {0, 0.5, 1, 0, 0, 0}, 1, -100},
-    {{0, 0.5, 1}, {0, 0.5, 1}, 2, -100},
+      {{0, 0.5, 1}, {0, 0.5, 1}, 1, 0},
+      {{0, 0.5, 1}, {0, 0.7, 1}, 1, 1},
+      {{0, 0.7, 1}, {0, 0.5, 1}, 1, -1},
+      {{0, 0.5, 1}, {0.2, 0.4, 1}, 1, -100},
+      {{0, 0.5, 1, 0, 0}, {0, 0.5, 1, 0, 0, 0}, 1, -100},
+      {{0, 0.5, 1}, {0, 0.5, 1}, 2, -100},
   };
   for (const Case& k : cases) {
     std::unique_ptr<CFuzzyDiscreteSet> mine(sampled(k.mine));
     std::unique_ptr<CFuzzyDiscreteSet> other(sampled(k.other, 0, k.otherHigh));
-    EXPECT_EQ(mine->compareInclusion(*other), k.result) << testing::PrintToString(k.mine) << " vs "
-                                                        << testing::PrintToString(k.other);
+    EXPECT_EQ(mine->compareInclusion(*other), k.result)
+        << testing::PrintToString(k.mine) << " vs " << testing::PrintToString(k.other);
   }
   std::unique_ptr<CFuzzyDiscreteSet> set(sampled({0.1, 0.9}));
   EXPECT_EQ(set->compareInclusion(*set), 0);
@@ -222,8 +201,7 @@ TEST(DiscreteSet, CompareInclusion)
   EXPECT_EQ(set->compareInclusion(packed), 0);
 }
 
-TEST(DiscreteSet, AssignTakesOverATemporarySource)
-{
+TEST(DiscreteSet, AssignTakesOverATemporarySource) {
   CFuzzyDiscreteSet target(3, nullptr, 0, 1);
   CFuzzyDiscreteSet* source = sampled({0.1, 0.2, 0.3}, -1, 1);
   source->markTemporary();
@@ -236,8 +214,7 @@ TEST(DiscreteSet, AssignTakesOverATemporarySource)
   EXPECT_FALSE(target.isTemporary());  // the target's mark stays as it was
 }
 
-TEST(DiscreteSet, AssignCopiesAKeptSourceAndClearsTheMark)
-{
+TEST(DiscreteSet, AssignCopiesAKeptSourceAndClearsTheMark) {
   std::unique_ptr<CFuzzyDiscreteSet> source(sampled({0.1, 0.2, 0.3}));
   CFuzzyDiscreteSet target(5, nullptr, 0, 4);
   target.markTemporary();
@@ -251,8 +228,7 @@ TEST(DiscreteSet, AssignCopiesAKeptSourceAndClearsTheMark)
   EXPECT_EQ(degreesOf(target), degreesOf(*source));
 }
 
-TEST(DiscreteSet, ForgetAndReleaseData)
-{
+TEST(DiscreteSet, ForgetAndReleaseData) {
   CFuzzyDiscreteSet owner(3, nullptr, 0, 1);
   CFuzzyDiscreteSet* source = sampled({0.5, 1, 0.5});
   owner.releaseData();
@@ -268,8 +244,7 @@ TEST(DiscreteSet, ForgetAndReleaseData)
 }
 
 // A compressed target of assign or shallowCopy stays compressed and answers as the source does.
-TEST(CompressedSet, AssignMakesACompressedCopy)
-{
+TEST(CompressedSet, AssignMakesACompressedCopy) {
   std::unique_ptr<CFuzzyDiscreteSet> seed(sampled({0.4}));
   CCompressedFuzzyDiscreteSet target(*seed);
 
@@ -298,8 +273,7 @@ TEST(CompressedSet, AssignMakesACompressedCopy)
   EXPECT_EQ(degreesOf(target), degreesOf(*kept));
 }
 
-TEST(CompressedSet, ShallowCopyViewsTheSourceData)
-{
+TEST(CompressedSet, ShallowCopyViewsTheSourceData) {
   std::unique_ptr<CFuzzyDiscreteSet> full(sampled({0, 0.2, 0.9, 0}));
   std::unique_ptr<CFuzzyDiscreteSet> seed(sampled({0.4}));
   CCompressedFuzzyDiscreteSet view(*seed);
@@ -319,8 +293,7 @@ TEST(CompressedSet, ShallowCopyViewsTheSourceData)
   view.forgetData();
 }
 
-TEST(DiscreteSet, AlphaCutFollowsTheInterpolatedMembership)
-{
+TEST(DiscreteSet, AlphaCutFollowsTheInterpolatedMembership) {
   std::unique_ptr<CFuzzyDiscreteSet> tri(sampled({0, 0.5, 1, 0.5, 0}));
   using Boxes = std::vector<std::pair<double, double>>;
   EXPECT_EQ(boxesOf(tri->alphaCut(0.5)), (Boxes{{0.25, 0.75}}));
@@ -345,8 +318,7 @@ TEST(DiscreteSet, AlphaCutFollowsTheInterpolatedMembership)
   EXPECT_TRUE(flat->alphaCut(0.7).isEmpty());
 }
 
-TEST(DiscreteSet, StreamInsertion)
-{
+TEST(DiscreteSet, StreamInsertion) {
   std::unique_ptr<CFuzzyDiscreteSet> set(sampled({0, 0.5, 1}));
   std::ostringstream out;
   out << *set << 0.25;
@@ -358,13 +330,13 @@ TEST(DiscreteSet, StreamInsertion)
   CCompressedFuzzyDiscreteSet packed(*longSet);
   std::ostringstream packedOut;
   packedOut << packed;
-  EXPECT_EQ(packedOut.str(), "low = 0  high = 1\n"
-                             "0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 \n"
-                             "0.000 1.000 \n");
+  EXPECT_EQ(packedOut.str(),
+            "low = 0  high = 1\n"
+            "0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 \n"
+            "0.000 1.000 \n");
 }
 
-TEST(DiscreteSetDeathTest, ChecksStopAtTheirAssertions)
-{
+TEST(DiscreteSetDeathTest, ChecksStopAtTheirAssertions) {
   static const CFuzzyDiscreteSet line(3, nullptr, 0, 1);
   static const int32_t counts[] = {2, 3};
   static const CFuzzyDiscreteSet plane(counts, nullptr, CUniverse(PlaneSet::bounds, 2));
@@ -376,24 +348,39 @@ TEST(DiscreteSetDeathTest, ChecksStopAtTheirAssertions)
     const char* file;
     const char* text;
   } cases[] = {
-    {[] { CFuzzyDiscreteSet(3, nullptr, 1, 1); }, own, "univLow < univHigh"},
-    {[] { int32_t i = 3; line.membDegAt(&i); }, own, "index[i] < m_membNum[i]"},
-    {[] { int32_t i = -1; line.membDegAt(&i); }, own, "index[i] < m_membNum[i]"},
-    {[] { int32_t i[] = {0, 3}; plane.membDegAt(i); }, own, "index[i] < m_membNum[i]"},
-    {[] { int32_t one = 1; CFuzzyTriangSet(0, 0.5, 1, 0, 1).discretize(&one); }, base, "membNum[i] > 1"},
-    {[] { plane.firstNonZero(); }, base, oneDim},
-    {[] { plane.lastNonZero(); }, base, oneDim},
-    {[] { plane.alphaCut(0.5); }, base, oneDim},
-    {[] { plane.getUnivLow(); }, base, oneDim},
-    {[] { CCompressedFuzzyDiscreteSet{plane}; }, own, "f.m_universe->m_dim == 1"},
-    {[] { mu(line, 1.01); }, base, "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high"},
+      {[] { CFuzzyDiscreteSet(3, nullptr, 1, 1); }, own, "univLow < univHigh"},
+      {[] {
+         int32_t i = 3;
+         line.membDegAt(&i);
+       },
+       own, "index[i] < m_membNum[i]"},
+      {[] {
+         int32_t i = -1;
+         line.membDegAt(&i);
+       },
+       own, "index[i] < m_membNum[i]"},
+      {[] {
+         int32_t i[] = {0, 3};
+         plane.membDegAt(i);
+       },
+       own, "index[i] < m_membNum[i]"},
+      {[] {
+         int32_t one = 1;
+         CFuzzyTriangSet(0, 0.5, 1, 0, 1).discretize(&one);
+       },
+       base, "membNum[i] > 1"},
+      {[] { plane.firstNonZero(); }, base, oneDim},
+      {[] { plane.lastNonZero(); }, base, oneDim},
+      {[] { plane.alphaCut(0.5); }, base, oneDim},
+      {[] { plane.getUnivLow(); }, base, oneDim},
+      {[] { CCompressedFuzzyDiscreteSet{plane}; }, own, "f.m_universe->m_dim == 1"},
+      {[] { mu(line, 1.01); }, base,
+       "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high"},
   };
-  for (const Case& k : cases)
-    EXPECT_DEATH(k.run(), assertion(k.text, k.file)) << k.text;
+  for (const Case& k : cases) EXPECT_DEATH(k.run(), assertion(k.text, k.file)) << k.text;
 }
 
-TEST(DiscreteSetDeathTest, AFullSetCannotViewACompressedOne)
-{
+TEST(DiscreteSetDeathTest, AFullSetCannotViewACompressedOne) {
   std::unique_ptr<CFuzzyDiscreteSet> full(sampled({0, 1, 0}));
   CCompressedFuzzyDiscreteSet packed(*full);
   EXPECT_DEATH(full->shallowCopy(&packed), assertion("storesAllSamples(source)"));

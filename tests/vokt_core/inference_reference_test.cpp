@@ -27,9 +27,7 @@ namespace {
 
 using Random = std::mt19937;
 
-int pick(Random& random, int low, int high) {
-  return std::uniform_int_distribution<int>(low, high)(random);
-}
+int pick(Random& random, int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
 double uniform(Random& random, double low, double high) {
   return std::uniform_real_distribution<double>(low, high)(random);
@@ -39,7 +37,8 @@ double uniform(Random& random, double low, double high) {
 // Reference deduction
 
 CFuzzyDiscreteSet* termMeaning(const CRuleBase& rb, int variable, int r) {
-  const CValue* value = static_cast<const CValue*>(rb.m_values.at(rb.variableAt(variable)->m_ruleTerms.at(r)));
+  const CValue* value =
+      static_cast<const CValue*>(rb.m_values.at(rb.variableAt(variable)->m_ruleTerms.at(r)));
   return static_cast<CFuzzyDiscreteSet*>(static_cast<const CFuzValue*>(value)->m_meaning);
 }
 
@@ -347,20 +346,30 @@ double referenceMedianOfMaxima(const Result& s) {
   return s.position(maxima[maxima.size() / 2]);
 }
 
-double referenceMom(const Result& s) {
-  return referenceMedianOfMaxima(s);
-}
+double referenceMom(const Result& s) { return referenceMedianOfMaxima(s); }
 
 double referenceSimpDee(const Result& s) {
   const RefShape shape = referenceShape(s.mu, s.symmetric);
   double v = 0;
   switch (shape.code) {
-    case 0: v = s.position(shape.kernelEnd); break;
-    case 1: v = s.low + (s.high - s.low) * (shape.kernelStart + shape.kernelEnd) / (2 * s.n() - 2); break;
-    case 2: v = s.position(shape.kernelStart); break;
-    case 3: v = s.position(shape.supportStart); break;
-    case 4: v = s.midpoint(); break;
-    case 5: v = referenceMedianOfMaxima(s); break;
+    case 0:
+      v = s.position(shape.kernelEnd);
+      break;
+    case 1:
+      v = s.low + (s.high - s.low) * (shape.kernelStart + shape.kernelEnd) / (2 * s.n() - 2);
+      break;
+    case 2:
+      v = s.position(shape.kernelStart);
+      break;
+    case 3:
+      v = s.position(shape.supportStart);
+      break;
+    case 4:
+      v = s.midpoint();
+      break;
+    case 5:
+      v = referenceMedianOfMaxima(s);
+      break;
   }
   return s.clamp(v);
 }
@@ -369,12 +378,22 @@ double referenceSimpDeeCog(const Result& s) {
   const RefShape shape = referenceShape(s.mu, s.symmetric);
   double v = 0;
   switch (shape.code) {
-    case 0: v = s.position(shape.kernelEnd); break;
-    case 2: v = s.position(shape.kernelStart); break;
-    case 3: v = s.position(shape.supportStart); break;
-    case 4: v = s.midpoint(); break;
+    case 0:
+      v = s.position(shape.kernelEnd);
+      break;
+    case 2:
+      v = s.position(shape.kernelStart);
+      break;
+    case 3:
+      v = s.position(shape.supportStart);
+      break;
+    case 4:
+      v = s.midpoint();
+      break;
     case 1:
-    case 5: v = s.position(referenceIndexCog(s.mu, 0, s.n() - 1)); break;
+    case 5:
+      v = s.position(referenceIndexCog(s.mu, 0, s.n() - 1));
+      break;
   }
   return s.clamp(v);
 }
@@ -398,9 +417,12 @@ double referenceDefuzVokt(const Result& s) {
       }
       break;
     }
-    case 1: c = referenceIndexCog(s.mu, sh.supportStart, sh.supportEnd); break;
+    case 1:
+      c = referenceIndexCog(s.mu, sh.supportStart, sh.supportEnd);
+      break;
     case 2: {
-      const int t = static_cast<int>(std::floor(sh.kernelStart + 0.577 * (sh.kernelStart - sh.supportStart) + 0.5));
+      const int t =
+          static_cast<int>(std::floor(sh.kernelStart + 0.577 * (sh.kernelStart - sh.supportStart) + 0.5));
       const int bound = flag && sh.kernelStart < h ? h : s.n() - 1;
       if (t > bound) {
         const int diff = t - bound;
@@ -412,9 +434,14 @@ double referenceDefuzVokt(const Result& s) {
       }
       break;
     }
-    case 3: c = sh.supportStart; break;
-    case 4: return s.midpoint();
-    case 5: c = referenceIndexCog(s.mu, 0, s.n() - 1); break;
+    case 3:
+      c = sh.supportStart;
+      break;
+    case 4:
+      return s.midpoint();
+    case 5:
+      c = referenceIndexCog(s.mu, 0, s.n() - 1);
+      break;
   }
   return s.clamp(s.position(c));
 }
@@ -437,8 +464,8 @@ const DefuzzPair defuzzPairs[] = {
 double libraryOutput(CRuleBase& rb, DefuzzificationMethod method, const std::vector<double>& degrees) {
   const CVariable* y = rb.variableAt(~0);
   const CBasicSettings* settings = static_cast<const CBasicSettings*>(y->m_settings);
-  CFuzzyDiscreteSet* result =
-      new CFuzzyDiscreteSet(static_cast<int>(degrees.size()), degrees.data(), settings->low(), settings->high());
+  CFuzzyDiscreteSet* result = new CFuzzyDiscreteSet(static_cast<int>(degrees.size()), degrees.data(),
+                                                    settings->low(), settings->high());
   result->markTemporary();
   double out = 0;
   method(&rb, result, &out);
@@ -486,10 +513,18 @@ double randomDegree(Random& random) {
 
 void randomContext(Random& random, double& low, double& high) {
   switch (pick(random, 0, 3)) {
-    case 0: low = 0, high = 1; break;
-    case 1: low = -1, high = 1; break;
-    case 2: low = -2.5, high = 2.5; break;
-    default: low = 2, high = 12; break;
+    case 0:
+      low = 0, high = 1;
+      break;
+    case 1:
+      low = -1, high = 1;
+      break;
+    case 2:
+      low = -2.5, high = 2.5;
+      break;
+    default:
+      low = 2, high = 12;
+      break;
   }
 }
 
@@ -535,7 +570,8 @@ std::vector<double> randomDegrees(Random& random, int n) {
     }
   }
   if (kind == 4)
-    for (int changes = pick(random, 1, 3); changes > 0; --changes) mu[pick(random, 0, n - 1)] = randomDegree(random);
+    for (int changes = pick(random, 1, 3); changes > 0; --changes)
+      mu[pick(random, 0, n - 1)] = randomDegree(random);
   return mu;
 }
 
@@ -553,9 +589,12 @@ CFuzzySet* randomMeaning(Random& random, const CVariable& variable) {
   const std::vector<double> mu = randomDegrees(random, variable.m_discretization);
   CFuzzyDiscreteSet full(variable.m_discretization, mu.data(), settings->low(), settings->high());
   switch (pick(random, 0, 3)) {
-    case 0: return new CFuzzyDiscreteSet(full);
-    case 1: return new PlainDiscreteSet(variable.m_discretization, mu.data(), settings->low(), settings->high());
-    default: return new CCompressedFuzzyDiscreteSet(full);
+    case 0:
+      return new CFuzzyDiscreteSet(full);
+    case 1:
+      return new PlainDiscreteSet(variable.m_discretization, mu.data(), settings->low(), settings->high());
+    default:
+      return new CCompressedFuzzyDiscreteSet(full);
   }
 }
 
@@ -570,7 +609,8 @@ void buildHandRuleBase(Random& random, CRuleBase& rb) {
   double low, high;
   for (int i = 0; i < antecedents; ++i) {
     randomContext(random, low, high);
-    addAntecedent(rb, ("x" + std::to_string(i)).c_str(), new CTriangSettings(low, high), grids[pick(random, 0, 4)]);
+    addAntecedent(rb, ("x" + std::to_string(i)).c_str(), new CTriangSettings(low, high),
+                  grids[pick(random, 0, 4)]);
   }
   randomContext(random, low, high);
   addSuccedent(rb, "y", new CTriangSettings(low, high), succedentGrids[pick(random, 0, 7)]);
@@ -598,13 +638,18 @@ void buildHandRuleBase(Random& random, CRuleBase& rb) {
   }
   rb.m_inputs = new double[antecedents]();
   switch (pick(random, 0, 5)) {
-    case 0: rb.m_pbldLow = 0, rb.m_pbldHigh = 1; break;
-    case 1: rb.m_pbldLow = 0.5, rb.m_pbldHigh = 0.5; break;
-    default: break;
+    case 0:
+      rb.m_pbldLow = 0, rb.m_pbldHigh = 1;
+      break;
+    case 1:
+      rb.m_pbldLow = 0.5, rb.m_pbldHigh = 0.5;
+      break;
+    default:
+      break;
   }
 }
 
-const char* const linguisticTerms[] = {"ex sm", "ve sm", "sm",    "ml sm", "ro sm", "me", "ml me",
+const char* const linguisticTerms[] = {"ex sm", "ve sm", "sm",    "ml sm", "ro sm", "me",    "ml me",
                                        "ro me", "bi",    "ml bi", "ro bi", "ve bi", "ex bi", "ignor"};
 
 // Rule base of 1 to 3 antecedents and one succedent with linguistic settings;
@@ -643,18 +688,26 @@ double randomInput(Random& random, const CRuleBase& rb, int i, bool beyond) {
   const CBasicSettings* settings = static_cast<const CBasicSettings*>(variable->m_settings);
   const double lo = settings->low(), hi = settings->high();
   switch (pick(random, 0, beyond ? 8 : 6)) {
-    case 0: return lo;
-    case 1: return hi;
-    case 2: return settings->m_symmetric ? 0.4 * hi : lo + 0.4 * (hi - lo);
-    case 3: return settings->m_symmetric ? -0.4 * hi : lo;
-    case 4: return lo <= 0 && 0 <= hi ? 0.0 : hi;
+    case 0:
+      return lo;
+    case 1:
+      return hi;
+    case 2:
+      return settings->m_symmetric ? 0.4 * hi : lo + 0.4 * (hi - lo);
+    case 3:
+      return settings->m_symmetric ? -0.4 * hi : lo;
+    case 4:
+      return lo <= 0 && 0 <= hi ? 0.0 : hi;
     case 5: {
       const int n = variable->m_discretization;
       return lo + (hi - lo) * pick(random, 0, n - 1) / (n - 1);
     }
-    case 6: return uniform(random, lo, hi);
-    case 7: return lo - uniform(random, 0, 2 * (hi - lo));
-    default: return hi + uniform(random, 0, 2 * (hi - lo));
+    case 6:
+      return uniform(random, lo, hi);
+    case 7:
+      return lo - uniform(random, 0, 2 * (hi - lo));
+    default:
+      return hi + uniform(random, 0, 2 * (hi - lo));
   }
 }
 
@@ -666,7 +719,8 @@ std::vector<double> randomInputs(Random& random, const CRuleBase& rb, bool beyon
 
 std::vector<double> clamped(const CRuleBase& rb, std::vector<double> x) {
   for (size_t i = 0; i < x.size(); ++i) {
-    const CBasicSettings* settings = static_cast<const CBasicSettings*>(rb.variableAt(static_cast<int>(i))->m_settings);
+    const CBasicSettings* settings =
+        static_cast<const CBasicSettings*>(rb.variableAt(static_cast<int>(i))->m_settings);
     if (x[i] < settings->low()) x[i] = settings->low();
     if (x[i] > settings->high()) x[i] = settings->high();
   }
@@ -699,7 +753,8 @@ void expectSameDeduction(CRuleBase& rb, const std::vector<double>& x, Random& ra
 
 // Inputs possibly beyond the contexts go through evaluate: the threshold is
 // taken at the inputs as given, the inference at the clamped inputs.
-void expectSameEvaluation(CRuleBase& rb, const std::vector<double>& x, Random& random, DeductionPaths& paths) {
+void expectSameEvaluation(CRuleBase& rb, const std::vector<double>& x, Random& random,
+                          DeductionPaths& paths) {
   EXPECT_EQ(referenceThreshold(rb, x.data()), pbldThreshold(&rb, x.data()));
   const std::vector<double> inside = clamped(rb, x);
   const Deduced expected = referenceDeduction(rb, inside.data(), paths);

@@ -148,23 +148,11 @@ TEST(LogicalDeduction, SelectsTheBestPerceivedMostSpecificRulesAndIntersectsThei
        {0.7, 0.7, 1, 1, 0.7},
        {0, 1}},
       // A rule with a zero antecedent degree and a disabled rule never act.
-      {"nothing fires",
-       {{1, 0, Bmid, 0, true}, {1, 1, Blow, 0, false}},
-       atEnds,
-       {0, 0, 0, 0, 0},
-       {}},
+      {"nothing fires", {{1, 0, Bmid, 0, true}, {1, 1, Blow, 0, false}}, atEnds, {0, 0, 0, 0, 0}, {}},
       // Firing degrees below 0 or undefined (malformed meanings) are never
       // perceived as fitting, even when no other rule fits.
-      {"negative firing degree",
-       {{-0.5, 1, {0, 0, 1, 1, 1}, 0, true}},
-       atEnds,
-       {0, 0, 0, 0, 0},
-       {}},
-      {"undefined firing degree",
-       {{std::nan(""), 1, {0, 0, 1, 1, 1}, 0, true}},
-       atEnds,
-       {0, 0, 0, 0, 0},
-       {}},
+      {"negative firing degree", {{-0.5, 1, {0, 0, 1, 1, 1}, 0, true}}, atEnds, {0, 0, 0, 0, 0}, {}},
+      {"undefined firing degree", {{std::nan(""), 1, {0, 0, 1, 1, 1}, 0, true}}, atEnds, {0, 0, 0, 0, 0}, {}},
   };
   for (const DeductionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,9 +196,9 @@ TEST(PerceptionThreshold, IsLowestAtTheKneesAndHighestAtTheEndsAndAtZero) {
     double lo, hi, x, expected;
   };
   const Case cases[] = {
-      {0, 1, 0.4, 0.2},  {0, 1, 0, 0.8},    {0, 1, 1, 0.8},  {0, 1, 0.7, 0.5},
-      {-1, 1, -0.4, 0.2}, {-1, 1, 0.4, 0.2}, {-1, 1, -1, 0.8}, {-1, 1, 0, 0.8},
-      {-1, 1, 1, 0.8},   {-1, 1, -0.2, 0.5}, {2, 12, 6, 0.2},
+      {0, 1, 0.4, 0.2},   {0, 1, 0, 0.8},     {0, 1, 1, 0.8},   {0, 1, 0.7, 0.5},
+      {-1, 1, -0.4, 0.2}, {-1, 1, 0.4, 0.2},  {-1, 1, -1, 0.8}, {-1, 1, 0, 0.8},
+      {-1, 1, 1, 0.8},    {-1, 1, -0.2, 0.5}, {2, 12, 6, 0.2},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(c.expected, thresholdAt(c.lo, c.hi, c.x), 1e-12)
@@ -232,8 +220,7 @@ TEST(InferenceFrame, RefusesARuleBaseWithoutSuccedentsOrWithUncheckedTerms) {
   CRuleBase noSuccedent;
   addAntecedent(noSuccedent, "x", new CTriangSettings(0, 1));
   const double x[] = {0.5, 0.5};
-  EXPECT_EQ("rule base has no succedent variable",
-            refusal([&] { LLogInfPreCrisp(&noSuccedent, x); }));
+  EXPECT_EQ("rule base has no succedent variable", refusal([&] { LLogInfPreCrisp(&noSuccedent, x); }));
 
   CRuleBase unchecked;
   addAntecedent(unchecked, "x", new CTriangSettings(0, 1));

@@ -64,11 +64,8 @@ TEST(CanonicalText, ReaderWithoutEchoFillsTheTarget) {
     int term, hedge, sign;
   };
   const Case cases[] = {
-      {"ve sm", 0, HEDGE_VE, 0},
-      {"-very roughly bi", 2, HEDGE_VR, -1},
-      {"+ze", 3, -1, 1},
-      {"sm or bi", TERM_COMPOUND, -1, 0},
-      {"about 0.5", TERM_ABOUT, 77, 0},  // no sign or hedge read
+      {"ve sm", 0, HEDGE_VE, 0},          {"-very roughly bi", 2, HEDGE_VR, -1}, {"+ze", 3, -1, 1},
+      {"sm or bi", TERM_COMPOUND, -1, 0}, {"about 0.5", TERM_ABOUT, 77, 0},  // no sign or hedge read
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

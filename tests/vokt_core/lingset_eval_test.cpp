@@ -20,7 +20,7 @@ using Degrees = std::vector<double>;
 const int POINTS = 101;
 
 void addUserTerm(CBasicSettings& s, const char* name, CFuzzySet* set) {
-  char** names = new char*[2]{strdup(name), nullptr};
+  char** names = new char* [2] { strdup(name), nullptr };
   s.m_userTerms.setAtGrowing(s.m_userTerms.m_nSize, new CNamedItem{names, set});
 }
 
@@ -211,10 +211,8 @@ TEST(TermEvaluation, NegationOnContextStartingAtZeroIsWhole) {
 
 TEST(TermEvaluation, UserTermsAndOperatorsOfTriangularSettings) {
   CTriangSettings s(0, 10);  // user terms sm, me, bi; operators not, ve, ro
-  const Degrees sm = sampled(*static_cast<CFuzzySet*>(
-      static_cast<CNamedItem*>(s.m_userTerms.at(0))->m_item));
-  const Degrees bi = sampled(*static_cast<CFuzzySet*>(
-      static_cast<CNamedItem*>(s.m_userTerms.at(2))->m_item));
+  const Degrees sm = sampled(*static_cast<CFuzzySet*>(static_cast<CNamedItem*>(s.m_userTerms.at(0))->m_item));
+  const Degrees bi = sampled(*static_cast<CFuzzySet*>(static_cast<CNamedItem*>(s.m_userTerms.at(2))->m_item));
   Degrees veSm(sm), roSm(sm);
   for (double& d : veSm) d = std::pow(d, 0.5);
   for (double& d : roSm) d = std::pow(d, 2.0);
@@ -230,8 +228,8 @@ TEST(TermEvaluation, UserTermsAndOperatorsOfTriangularSettings) {
 TEST(TermEvaluation, UserTermOnTheContextCombinesOnlyWithTheSameUniverse) {
   CLinguisticSettings unit(0, 1);
   addUserTerm(unit, "warm", new CFuzzyTriangSet(0.2, 0.5, 0.8, 0, 1));
-  const Degrees warm = sampled(*static_cast<CFuzzySet*>(
-      static_cast<CNamedItem*>(unit.m_userTerms.at(0))->m_item));
+  const Degrees warm =
+      sampled(*static_cast<CFuzzySet*>(static_cast<CNamedItem*>(unit.m_userTerms.at(0))->m_item));
   expectDegrees(warm, *eval(unit, "warm"));
   expectDegrees(zip(warm, scaleDegrees(unit, 0, -1), maxOf), *eval(unit, "warm or sm"));
   // A scale hedge acts on built-in terms only.
@@ -243,13 +241,11 @@ TEST(TermEvaluation, UserTermOnTheContextCombinesOnlyWithTheSameUniverse) {
   const Refusal r = refusalOf([&] { eval(wide, "warm or sm"); });
   EXPECT_EQ("operands on different universes", r.message);
   EXPECT_EQ(10, r.position);
-  EXPECT_EQ("operands on different universes",
-            refusalOf([&] { eval(wide, "(sm) and (warm)"); }).message);
+  EXPECT_EQ("operands on different universes", refusalOf([&] { eval(wide, "(sm) and (warm)"); }).message);
 
   // "undef" lies on [0, 1], the scale of a symmetric context on [-1, 1].
   CLinguisticSettings symmetric(-1, 1);
-  EXPECT_EQ("operands on different universes",
-            refusalOf([&] { eval(symmetric, "undef or sm"); }).message);
+  EXPECT_EQ("operands on different universes", refusalOf([&] { eval(symmetric, "undef or sm"); }).message);
 }
 
 TEST(TermEvaluation, OperandWithDegreesOutsideTheUnitIntervalIsRefused) {
@@ -343,8 +339,7 @@ TEST(TermEvaluation, DeepNestingIsFollowed) {
   std::string chain;
   for (int i = 0; i < depth; ++i) chain += "bi and (";
   chain += "sm" + std::string(depth, ')');
-  expectDegrees(zip(scaleDegrees(s, 2, -1), scaleDegrees(s, 0, -1), minOf),
-                *eval(s, chain.c_str()));
+  expectDegrees(zip(scaleDegrees(s, 2, -1), scaleDegrees(s, 0, -1), minOf), *eval(s, chain.c_str()));
 
   EXPECT_EQ("missing right parenthesis",
             refusalOf([&] { eval(s, (std::string(depth, '(') + "sm or").c_str()); }).message);
@@ -354,8 +349,7 @@ TEST(TermEvaluation, ListEntriesFromIndex100AreNotMatched) {
   CLinguisticSettings s(0, 1);
   for (int i = 0; i < 120; ++i)
     addUserTerm(s, ("t" + std::to_string(i)).c_str(), new CFuzzyTriangSet(0, i / 120.0, 1, 0, 1));
-  expectDegrees(sampled(*static_cast<CFuzzySet*>(
-                    static_cast<CNamedItem*>(s.m_userTerms.at(99))->m_item)),
+  expectDegrees(sampled(*static_cast<CFuzzySet*>(static_cast<CNamedItem*>(s.m_userTerms.at(99))->m_item)),
                 *eval(s, "t99"));
   expectDegrees(scaleDegrees(s, 0, -1), *eval(s, "sm"));
   EXPECT_EQ("atomic term expected", refusalOf([&] { eval(s, "t100"); }).message);
@@ -370,9 +364,9 @@ TEST(TermEvaluation, ListEntriesFromIndex100AreNotMatched) {
 // Random texts from the words of the settings: each ends in a set or a
 // refusal, and no set is lost on the way (the sanitizer build checks).
 TEST(TermEvaluation, RandomTextsEndInASetOrARefusal) {
-  const char* words[] = {"(",   ")",     "sm",    "ve",  "not", "or",  "and",  "land", "-",
-                         "+",   "about", "0.3",   "1.5", "ze",  "me",  "warm", "xyz",  "undef",
-                         "ignor", "-sm",  "very",  "roughly", "ex", "bi", "+", "no"};
+  const char* words[] = {"(",     ")",     "sm",   "ve",      "not", "or", "and",  "land", "-",
+                         "+",     "about", "0.3",  "1.5",     "ze",  "me", "warm", "xyz",  "undef",
+                         "ignor", "-sm",   "very", "roughly", "ex",  "bi", "+",    "no"};
   const int wordCount = sizeof(words) / sizeof(words[0]);
   std::mt19937 random(12345);
   CLinguisticSettings unit(0, 1), symmetric(-1, 1), wide(2, 5);
@@ -451,14 +445,10 @@ TEST(TermValidation, ValidateReportsTheParserAndContextRefusals) {
     int position;
   };
   const Case cases[] = {
-      {0, 1, "ve sm", nullptr, 0},
-      {0, 1, "(sm or bi) and not me", nullptr, 0},
-      {0, 1, "ve me", "parse error", 3},
-      {0, 1, "sm bi", "parse error", 3},
-      {0, 1, "", "parse error", 0},
-      {0, 1, "-sm", "negative term is not allowed in this context", 1},
-      {-1, 1, "-sm", nullptr, 0},
-      {0, 1, "about 2", "fuzzy number out of context", -2},
+      {0, 1, "ve sm", nullptr, 0},       {0, 1, "(sm or bi) and not me", nullptr, 0},
+      {0, 1, "ve me", "parse error", 3}, {0, 1, "sm bi", "parse error", 3},
+      {0, 1, "", "parse error", 0},      {0, 1, "-sm", "negative term is not allowed in this context", 1},
+      {-1, 1, "-sm", nullptr, 0},        {0, 1, "about 2", "fuzzy number out of context", -2},
       {0, 1, "about 1", nullptr, 0},
   };
   for (const Case& c : cases) {
@@ -518,12 +508,8 @@ TEST(TermValidation, MergeTermTextTakesTheGivenParts) {
     const char* merged;
   };
   const Case cases[] = {
-      {"sm", "ve", "ve sm"},
-      {"ve sm", "bi", "ve bi"},
-      {"-ro bi", "sm", "ro sm"},
-      {"ve sm", "-ze", "-ve ze"},
-      {"sm", "lukewarm", "lukewarm"},
-      {"sm", "xyz", "sm"},
+      {"sm", "ve", "ve sm"},      {"ve sm", "bi", "ve bi"},       {"-ro bi", "sm", "ro sm"},
+      {"ve sm", "-ze", "-ve ze"}, {"sm", "lukewarm", "lukewarm"}, {"sm", "xyz", "sm"},
   };
   for (const Case& c : cases) {
     char buffer[32];

@@ -96,11 +96,15 @@ TEST(LingTerm, GetNameWritesTheAbbreviation) {
 }
 
 TEST(LingTerm, LessThanFollowsTheScaleFromNegativeToPositive) {
-  const std::vector<CLingTerm> ordered = {
-      term(TERM_BIG, HEDGE_EX, -1), term(TERM_BIG, HEDGE_NONE, -1),
-      term(TERM_SMALL, HEDGE_NONE, -1), term(TERM_SMALL, HEDGE_EX, -1),
-      term(TERM_SMALL, HEDGE_EX), term(TERM_SMALL), term(TERM_MEDIUM),
-      term(TERM_BIG), term(TERM_BIG, HEDGE_EX)};
+  const std::vector<CLingTerm> ordered = {term(TERM_BIG, HEDGE_EX, -1),
+                                          term(TERM_BIG, HEDGE_NONE, -1),
+                                          term(TERM_SMALL, HEDGE_NONE, -1),
+                                          term(TERM_SMALL, HEDGE_EX, -1),
+                                          term(TERM_SMALL, HEDGE_EX),
+                                          term(TERM_SMALL),
+                                          term(TERM_MEDIUM),
+                                          term(TERM_BIG),
+                                          term(TERM_BIG, HEDGE_EX)};
   for (size_t i = 0; i < ordered.size(); i++) {
     for (size_t j = 0; j < ordered.size(); j++) {
       EXPECT_EQ(ordered[i].lessThan(ordered[j]), i < j) << i << " before " << j;
@@ -111,7 +115,7 @@ TEST(LingTerm, LessThanFollowsTheScaleFromNegativeToPositive) {
 TEST(LingTerm, LessThanByHedgeRank) {
   // ex, si, ve, none, ra, ml, ro, qr, vr, no from the small end outwards.
   const int byRank[] = {HEDGE_EX, HEDGE_SI, HEDGE_VE, HEDGE_NONE, HEDGE_RA,
-                        HEDGE_ML, HEDGE_RO, HEDGE_QR, HEDGE_VR, HEDGE_NOT};
+                        HEDGE_ML, HEDGE_RO, HEDGE_QR, HEDGE_VR,   HEDGE_NOT};
   for (int i = 0; i + 1 < 10; i++) {
     EXPECT_TRUE(term(TERM_SMALL, byRank[i]).lessThan(term(TERM_SMALL, byRank[i + 1]))) << i;
     EXPECT_TRUE(term(TERM_MEDIUM, byRank[i]).lessThan(term(TERM_MEDIUM, byRank[i + 1]))) << i;
@@ -163,16 +167,21 @@ TEST(LingTerm, SpecificityRank) {
   struct Case {
     int term, hedge, rank;
   } cases[] = {
-      {TERM_SMALL, HEDGE_NONE, 19}, {TERM_BIG, HEDGE_EX, 12},   {TERM_SMALL, HEDGE_SI, 17},
-      {TERM_BIG, HEDGE_VE, 18},     {TERM_SMALL, HEDGE_RA, 20}, {TERM_BIG, HEDGE_ML, 22},
-      {TERM_SMALL, HEDGE_RO, 24},   {TERM_BIG, HEDGE_QR, 26},   {TERM_SMALL, HEDGE_VR, 28},
-      {TERM_BIG, HEDGE_NOT, 50},    {TERM_MEDIUM, HEDGE_NONE, 29}, {TERM_MEDIUM, HEDGE_EX, -1},
-      {TERM_MEDIUM, HEDGE_RA, -1},  {TERM_MEDIUM, HEDGE_ML, 32}, {TERM_MEDIUM, HEDGE_VR, 38},
-      {TERM_MEDIUM, HEDGE_NOT, 45}, {TERM_ZERO, HEDGE_NONE, 8},  {TERM_ZERO, HEDGE_ML, -1},
-      {TERM_ZERO, HEDGE_RO, 12},    {TERM_ZERO, HEDGE_NOT, 60},  {TERM_SMALL, 9, -1},
-      {TERM_SMALL, -2, -1},         {TERM_IGNOR, HEDGE_VE, 0},   {TERM_ABOUT, HEDGE_NONE, 8},
-      {TERM_COMPOUND, 9, 30},       {TERM_USER, HEDGE_RO, 10},   {TERM_UNDEF, HEDGE_NONE, 65},
-      {TERM_NOT_DECOMPOSED, HEDGE_NONE, -1}, {4, HEDGE_NONE, -1},
+      {TERM_SMALL, HEDGE_NONE, 19},  {TERM_BIG, HEDGE_EX, 12},
+      {TERM_SMALL, HEDGE_SI, 17},    {TERM_BIG, HEDGE_VE, 18},
+      {TERM_SMALL, HEDGE_RA, 20},    {TERM_BIG, HEDGE_ML, 22},
+      {TERM_SMALL, HEDGE_RO, 24},    {TERM_BIG, HEDGE_QR, 26},
+      {TERM_SMALL, HEDGE_VR, 28},    {TERM_BIG, HEDGE_NOT, 50},
+      {TERM_MEDIUM, HEDGE_NONE, 29}, {TERM_MEDIUM, HEDGE_EX, -1},
+      {TERM_MEDIUM, HEDGE_RA, -1},   {TERM_MEDIUM, HEDGE_ML, 32},
+      {TERM_MEDIUM, HEDGE_VR, 38},   {TERM_MEDIUM, HEDGE_NOT, 45},
+      {TERM_ZERO, HEDGE_NONE, 8},    {TERM_ZERO, HEDGE_ML, -1},
+      {TERM_ZERO, HEDGE_RO, 12},     {TERM_ZERO, HEDGE_NOT, 60},
+      {TERM_SMALL, 9, -1},           {TERM_SMALL, -2, -1},
+      {TERM_IGNOR, HEDGE_VE, 0},     {TERM_ABOUT, HEDGE_NONE, 8},
+      {TERM_COMPOUND, 9, 30},        {TERM_USER, HEDGE_RO, 10},
+      {TERM_UNDEF, HEDGE_NONE, 65},  {TERM_NOT_DECOMPOSED, HEDGE_NONE, -1},
+      {4, HEDGE_NONE, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(term(c.term, c.hedge).specificityRank(), c.rank) << c.term << "/" << c.hedge;
@@ -214,15 +223,12 @@ TEST(BasicSettings, DefaultOperators) {
   EXPECT_EQ(s.m_userTerms.m_nSize, 0);
   ASSERT_EQ(s.m_unaryOpers.m_nSize, 1);
   EXPECT_EQ(namesOf(entry(s.m_unaryOpers, 0)), (std::vector<std::string>{"not", "no"}));
-  EXPECT_NE(dynamic_cast<CNegation*>(static_cast<C1ArgOper*>(entry(s.m_unaryOpers, 0)->m_item)),
-            nullptr);
+  EXPECT_NE(dynamic_cast<CNegation*>(static_cast<C1ArgOper*>(entry(s.m_unaryOpers, 0)->m_item)), nullptr);
   ASSERT_EQ(s.m_binaryOpers.m_nSize, 2);
   EXPECT_EQ(namesOf(entry(s.m_binaryOpers, 0)), std::vector<std::string>{"and"});
-  EXPECT_NE(dynamic_cast<CMinTNorm*>(static_cast<C2ArgOper*>(entry(s.m_binaryOpers, 0)->m_item)),
-            nullptr);
+  EXPECT_NE(dynamic_cast<CMinTNorm*>(static_cast<C2ArgOper*>(entry(s.m_binaryOpers, 0)->m_item)), nullptr);
   EXPECT_EQ(namesOf(entry(s.m_binaryOpers, 1)), std::vector<std::string>{"or"});
-  EXPECT_NE(dynamic_cast<CMaxTConorm*>(static_cast<C2ArgOper*>(entry(s.m_binaryOpers, 1)->m_item)),
-            nullptr);
+  EXPECT_NE(dynamic_cast<CMaxTConorm*>(static_cast<C2ArgOper*>(entry(s.m_binaryOpers, 1)->m_item)), nullptr);
   EXPECT_EQ(s.termSet(0, HEDGE_NONE), nullptr);
 }
 
@@ -257,9 +263,11 @@ TEST(TriangSettings, UserTermsByContext) {
     double low, high;
     std::vector<Term> terms;
   } cases[] = {
-      {0, 10,
+      {0,
+       10,
        {{{"sm", "small"}, {0, 0, 5}}, {{"me", "medium"}, {2.5, 5, 7.5}}, {{"bi", "big"}, {5, 10, 10}}}},
-      {-6, 6,
+      {-6,
+       6,
        {{{"-bi", "-big"}, {-6, -6, -4}},
         {{"-me", "-medium"}, {-6, -4, -2}},
         {{"-sm", "-small"}, {-4, -2, 0}},
@@ -268,7 +276,8 @@ TEST(TriangSettings, UserTermsByContext) {
         {{"+me", "+medium"}, {2, 4, 6}},
         {{"+bi", "+big"}, {4, 6, 6}}}},
       // Asymmetric around 0: each side split in thirds.
-      {-3, 6,
+      {-3,
+       6,
        {{{"-bi", "-big"}, {-3, -3, -2}},
         {{"-me", "-medium"}, {-3, -2, -1}},
         {{"-sm", "-small"}, {-2, -1, 0}},
@@ -304,8 +313,8 @@ TEST(BasicSettings, AboutSet) {
       {0, 1, 0.3, {0.1, 0.18, 0.26, 0.34, 0.42, 0.5}, 0},
       {-2, 2, 0, {-0.2, -0.12, -0.04, 0.04, 0.12, 0.2}, -1},
       {2, 12, 5, {0.1, 0.18, 0.26, 0.34, 0.42, 0.5}, 0},  // normalised onto [0, 1]
-      {0, 1, 0.05, {0, 0, 0.01, 0.09, 0.17, 0.25}, 0},     // clamped at the low end
-      {0, 1, 0.9, {0.7, 0.78, 0.86, 0.94, 1, 1}, 0},       // clamped at the high end
+      {0, 1, 0.05, {0, 0, 0.01, 0.09, 0.17, 0.25}, 0},    // clamped at the low end
+      {0, 1, 0.9, {0.7, 0.78, 0.86, 0.94, 1, 1}, 0},      // clamped at the high end
       {-2, 2, -1.9, {-1, -1, -0.99, -0.91, -0.83, -0.75}, -1},
   };
   for (const Case& c : cases) {

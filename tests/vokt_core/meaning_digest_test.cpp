@@ -24,103 +24,105 @@ namespace {
 
 // FNV-1a over raw bytes.
 class Digest {
-public:
-    void add(const void* data, size_t size) {
-        const unsigned char* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) m_hash = (m_hash ^ p[i]) * 1099511628211ull;
-    }
-    template <class T>
-    void add(const T& value) {
-        add(&value, sizeof value);
-    }
-    void addText(const char* text) { add(text, std::strlen(text) + 1); }
-    std::string hex() const {
-        char buffer[20];
-        std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(m_hash));
-        return buffer;
-    }
+ public:
+  void add(const void* data, size_t size) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) m_hash = (m_hash ^ p[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void add(const T& value) {
+    add(&value, sizeof value);
+  }
+  void addText(const char* text) { add(text, std::strlen(text) + 1); }
+  std::string hex() const {
+    char buffer[20];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(m_hash));
+    return buffer;
+  }
 
-private:
-    uint64_t m_hash = 14695981039346656037ull;
+ private:
+  uint64_t m_hash = 14695981039346656037ull;
 };
 
 std::string digestOf(const CFuzzyDiscreteSet& set) {
-    Digest d;
-    d.addText(set.typeName());
-    d.add(set.isTemporary());
-    d.add(set.m_universe->m_dim);
-    for (int32_t k = 0; k < set.m_universe->m_dim; ++k) {
-        d.add(set.m_universe->m_bounds[k]);
-        d.add(set.m_membNum[k]);
-    }
-    d.add(set.m_totalMembNum);
-    if (auto compressed = dynamic_cast<const CCompressedFuzzyDiscreteSet*>(&set)) {
-        d.add(compressed->m_first);
-        d.add(compressed->m_last);
-    }
-    for (int32_t i = 0; i < set.m_totalMembNum; ++i) d.add(set.membDegAt(&i));
-    return d.hex();
+  Digest d;
+  d.addText(set.typeName());
+  d.add(set.isTemporary());
+  d.add(set.m_universe->m_dim);
+  for (int32_t k = 0; k < set.m_universe->m_dim; ++k) {
+    d.add(set.m_universe->m_bounds[k]);
+    d.add(set.m_membNum[k]);
+  }
+  d.add(set.m_totalMembNum);
+  if (auto compressed = dynamic_cast<const CCompressedFuzzyDiscreteSet*>(&set)) {
+    d.add(compressed->m_first);
+    d.add(compressed->m_last);
+  }
+  for (int32_t i = 0; i < set.m_totalMembNum; ++i) d.add(set.membDegAt(&i));
+  return d.hex();
 }
 
 const CFuzzyDiscreteSet& meaningOf(const CRuleBase& rb, int value) {
-    return *static_cast<CFuzzyDiscreteSet*>(static_cast<CFuzValue*>(rb.m_values.at(value))->m_meaning);
+  return *static_cast<CFuzzyDiscreteSet*>(static_cast<CFuzValue*>(rb.m_values.at(value))->m_meaning);
 }
 
 std::string meaningDigest(const CRuleBase& rb, int value) { return digestOf(meaningOf(rb, value)); }
 
 std::string exactText(double x) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    return buffer;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g", x);
+  return buffer;
 }
 
 // Where two meanings first differ: the first sample whose degrees differ in
 // a bit, or, when every shared sample agrees, the rest of what the digest holds.
 std::string firstDifference(const CFuzzyDiscreteSet& a, const CFuzzyDiscreteSet& b) {
-    const int32_t shared = std::min(a.m_totalMembNum, b.m_totalMembNum);
-    for (int32_t i = 0; i < shared; ++i) {
-        const double x = a.membDegAt(&i);
-        const double y = b.membDegAt(&i);
-        if (std::memcmp(&x, &y, sizeof x) != 0)
-            return "sample " + std::to_string(i) + ": " + exactText(x) + " against " + exactText(y);
-    }
-    return "samples 0 to " + std::to_string(shared - 1) + " agree; the grid, universe or stretch differs";
+  const int32_t shared = std::min(a.m_totalMembNum, b.m_totalMembNum);
+  for (int32_t i = 0; i < shared; ++i) {
+    const double x = a.membDegAt(&i);
+    const double y = b.membDegAt(&i);
+    if (std::memcmp(&x, &y, sizeof x) != 0)
+      return "sample " + std::to_string(i) + ": " + exactText(x) + " against " + exactText(y);
+  }
+  return "samples 0 to " + std::to_string(shared - 1) + " agree; the grid, universe or stretch differs";
 }
 
-const char* valueText(const CRuleBase& rb, int value) { return static_cast<CValue*>(rb.m_values.at(value))->m_text; }
+const char* valueText(const CRuleBase& rb, int value) {
+  return static_cast<CValue*>(rb.m_values.at(value))->m_text;
+}
 
 std::string refusal(const ESyntax& e) {
-    return std::string("refused: ") + (e.message ? e.message : "") + " @" + std::to_string(e.position) + " in '" +
-           (e.text ? e.text : "") + "'";
+  return std::string("refused: ") + (e.message ? e.message : "") + " @" + std::to_string(e.position) +
+         " in '" + (e.text ? e.text : "") + "'";
 }
 
 // An example after its load's term check and one more.
 std::unique_ptr<CRuleBase> checkedExample(const char* file) {
-    std::unique_ptr<CRuleBase> rb(new CRuleBase);
-    rb->load((std::string(VOKT_EXAMPLES_DIR "/") + file).c_str());
-    checkTerms(rb.get());
-    return rb;
+  std::unique_ptr<CRuleBase> rb(new CRuleBase);
+  rb->load((std::string(VOKT_EXAMPLES_DIR "/") + file).c_str());
+  checkTerms(rb.get());
+  return rb;
 }
 
 // One meaning: the text evaluated on a variable of an example, by the term
 // check (the example's own values) or by the variable's settings directly.
 struct MeaningCase {
-    const char* file;
-    int variable;  // combined index
-    const char* text;
-    const char* expected;  // digest of the degrees, or the refusal
+  const char* file;
+  int variable;  // combined index
+  const char* text;
+  const char* expected;  // digest of the degrees, or the refusal
 };
 
 std::string row(const char* file, int variable, const char* text, const std::string& actual) {
-    return std::string("{\"") + file + "\", " + std::to_string(variable) + ", \"" + text + "\", \"" + actual +
-           "\"},";
+  return std::string("{\"") + file + "\", " + std::to_string(variable) + ", \"" + text + "\", \"" + actual +
+         "\"},";
 }
 
 const MeaningCase* findCase(const std::vector<MeaningCase>& cases, const char* file, int variable,
                             const char* text) {
-    for (const MeaningCase& c : cases)
-        if (std::strcmp(c.file, file) == 0 && c.variable == variable && std::strcmp(c.text, text) == 0) return &c;
-    return nullptr;
+  for (const MeaningCase& c : cases)
+    if (std::strcmp(c.file, file) == 0 && c.variable == variable && std::strcmp(c.text, text) == 0) return &c;
+  return nullptr;
 }
 
 const char* const kExamples[] = {"heater.rules", "fan.rules", "balance.rules"};
@@ -199,35 +201,35 @@ const std::vector<std::pair<const char*, std::vector<int>>> kSpecificities = {
 };
 
 TEST(MeaningDigest, EveryValueAndSpecificityOfTheExamples) {
-    for (const char* file : kExamples) {
-        std::unique_ptr<CRuleBase> rb = checkedExample(file);
-        int seen = 0;
-        for (int i = 0; i < rb->m_values.m_nSize; ++i) {
-            const CValue* value = static_cast<CValue*>(rb->m_values.at(i));
-            if (value == nullptr) continue;
-            ++seen;
-            const std::string actual = meaningDigest(*rb, i);
-            const MeaningCase* c = findCase(kExampleValues, file, value->m_variable, value->m_text);
-            EXPECT_TRUE(c != nullptr && actual == c->expected)
-                << row(file, value->m_variable, value->m_text, actual);
-        }
-        int listed = 0;
-        for (const MeaningCase& c : kExampleValues) listed += std::strcmp(c.file, file) == 0;
-        EXPECT_EQ(listed, seen) << file;
-
-        std::vector<int> specificity(rb->m_ruleSpecificity, rb->m_ruleSpecificity + rb->ruleCount());
-        bool found = false;
-        for (const auto& s : kSpecificities)
-            if (std::strcmp(s.first, file) == 0) {
-                found = true;
-                EXPECT_EQ(s.second, specificity) << file;
-            }
-        if (!found) {
-            std::string list;
-            for (int s : specificity) list += std::to_string(s) + ", ";
-            ADD_FAILURE() << "{\"" << file << "\", {" << list << "}},";
-        }
+  for (const char* file : kExamples) {
+    std::unique_ptr<CRuleBase> rb = checkedExample(file);
+    int seen = 0;
+    for (int i = 0; i < rb->m_values.m_nSize; ++i) {
+      const CValue* value = static_cast<CValue*>(rb->m_values.at(i));
+      if (value == nullptr) continue;
+      ++seen;
+      const std::string actual = meaningDigest(*rb, i);
+      const MeaningCase* c = findCase(kExampleValues, file, value->m_variable, value->m_text);
+      EXPECT_TRUE(c != nullptr && actual == c->expected)
+          << row(file, value->m_variable, value->m_text, actual);
     }
+    int listed = 0;
+    for (const MeaningCase& c : kExampleValues) listed += std::strcmp(c.file, file) == 0;
+    EXPECT_EQ(listed, seen) << file;
+
+    std::vector<int> specificity(rb->m_ruleSpecificity, rb->m_ruleSpecificity + rb->ruleCount());
+    bool found = false;
+    for (const auto& s : kSpecificities)
+      if (std::strcmp(s.first, file) == 0) {
+        found = true;
+        EXPECT_EQ(s.second, specificity) << file;
+      }
+    if (!found) {
+      std::string list;
+      for (int s : specificity) list += std::to_string(s) + ", ";
+      ADD_FAILURE() << "{\"" << file << "\", {" << list << "}},";
+    }
+  }
 }
 
 // Composite texts, signs, hedges, user terms, fuzzy numbers and refusals on
@@ -251,7 +253,8 @@ const std::vector<MeaningCase> kComposites = {
     {"heater.rules", 0, "about 7.5", "62db712c818557be"},
     {"heater.rules", 0, "not comfortable or ok", "11ce96cc79c5e5e6"},
     {"heater.rules", 0, "ve muggy and not sm", "refused: atomic term expected @3 in 've muggy and not sm'"},
-    {"heater.rules", 0, "(me or muggy) and not bi", "refused: atomic term expected @8 in '( me or muggy ) and not bi'"},
+    {"heater.rules", 0, "(me or muggy) and not bi",
+     "refused: atomic term expected @8 in '( me or muggy ) and not bi'"},
     {"heater.rules", 0, "ro bi or ve me", "refused: term not on the linguistic scale @0 in ''"},
     {"heater.rules", 0, "sm and", "5ad6f94c50a14e8a"},
     {"heater.rules", 0, "(sm or bi", "refused: missing right parenthesis @10 in '( sm or bi'"},
@@ -264,10 +267,12 @@ const std::vector<MeaningCase> kComposites = {
     {"heater.rules", 0, "not (sm)", "refused: atomic term expected @4 in 'not ( sm )'"},
     {"fan.rules", 1, "(ve sm or me) and not bi", "ac83076132e77e78"},
     {"fan.rules", 1, "(sm or bi) and not me", "184485b2a5f61f19"},
-    {"fan.rules", 1, "ro sm and (me or about 3)", "refused: operands on different universes @26 in 'ro sm and ( me or about 3 )'"},
+    {"fan.rules", 1, "ro sm and (me or about 3)",
+     "refused: operands on different universes @26 in 'ro sm and ( me or about 3 )'"},
     {"fan.rules", 1, "ra sm or ra bi", "refused: atomic term expected @0 in 'ra sm or ra bi'"},
     {"fan.rules", 1, "si bi and ex sm", "refused: atomic term expected @0 in 'si bi and ex sm'"},
-    {"fan.rules", 1, "ml sm and ro me and qr bi or vr sm", "refused: atomic term expected @0 in 'ml sm and ro me and qr bi or vr sm'"},
+    {"fan.rules", 1, "ml sm and ro me and qr bi or vr sm",
+     "refused: atomic term expected @0 in 'ml sm and ro me and qr bi or vr sm'"},
     {"fan.rules", 1, "ze", "refused: atomic term expected @0 in 'ze'"},
     {"fan.rules", 1, "ro ze", "refused: atomic term expected @3 in 'ro ze'"},
     {"fan.rules", 1, "-ve bi or +ro sm", "refused: atomic term expected @3 in '-ve-bi or +ro sm'"},
@@ -305,60 +310,60 @@ const std::vector<MeaningCase> kComposites = {
 };
 
 TEST(MeaningDigest, CompositeTextsOnTheExamplesVariables) {
-    for (const MeaningCase& c : kComposites) {
-        std::unique_ptr<CRuleBase> rb = checkedExample(c.file);
-        CVariable* v = rb->variableAt(c.variable);
-        CBasicSettings* settings = static_cast<CBasicSettings*>(v->m_settings);
-        std::string actual;
-        try {
-            std::unique_ptr<CFuzzyDiscreteSet> set(settings->parse(c.text, v->m_discretization));
-            actual = digestOf(*set);
-        } catch (ESyntax* e) {
-            actual = refusal(*e);
-            delete e;
-        } catch (int code) {
-            actual = "thrown " + std::to_string(code);
-        }
-        EXPECT_EQ(c.expected, actual) << row(c.file, c.variable, c.text, actual);
+  for (const MeaningCase& c : kComposites) {
+    std::unique_ptr<CRuleBase> rb = checkedExample(c.file);
+    CVariable* v = rb->variableAt(c.variable);
+    CBasicSettings* settings = static_cast<CBasicSettings*>(v->m_settings);
+    std::string actual;
+    try {
+      std::unique_ptr<CFuzzyDiscreteSet> set(settings->parse(c.text, v->m_discretization));
+      actual = digestOf(*set);
+    } catch (ESyntax* e) {
+      actual = refusal(*e);
+      delete e;
+    } catch (int code) {
+      actual = "thrown " + std::to_string(code);
     }
+    EXPECT_EQ(c.expected, actual) << row(c.file, c.variable, c.text, actual);
+  }
 }
 
 // Replaces the first occurrence of `from` in text by `to`.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(std::string::npos, at) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  const size_t at = text.find(from);
+  EXPECT_NE(std::string::npos, at) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 // A context changed between two checks gives the meanings that a rule file
 // with that context gives: nothing of the earlier check stays. (A user
 // term keeps the universe it was read on, so its meaning differs.)
 TEST(MeaningDigest, MeaningsFollowAContextChangedBetweenChecks) {
-    std::unique_ptr<CRuleBase> changed = checkedExample("heater.rules");
-    changed->variableAt(-1)->context() = CInterval{0, 50};
-    changed->variableAt(0)->context() = CInterval{0, 8};
-    checkTerms(changed.get());
+  std::unique_ptr<CRuleBase> changed = checkedExample("heater.rules");
+  changed->variableAt(-1)->context() = CInterval{0, 50};
+  changed->variableAt(0)->context() = CInterval{0, 8};
+  checkTerms(changed.get());
 
-    std::ifstream in(VOKT_EXAMPLES_DIR "/heater.rules");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text = replaced(replaced(text, "context=<0,10>", "context=<0,8>"), "context=<0,100>", "context=<0,50>");
-    const std::string path = ::testing::TempDir() + "heater_changed.rules";
-    std::ofstream(path) << text;
-    std::unique_ptr<CRuleBase> fresh(new CRuleBase);
-    fresh->load(path.c_str());
-    std::remove(path.c_str());
+  std::ifstream in(VOKT_EXAMPLES_DIR "/heater.rules");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text = replaced(replaced(text, "context=<0,10>", "context=<0,8>"), "context=<0,100>", "context=<0,50>");
+  const std::string path = ::testing::TempDir() + "heater_changed.rules";
+  std::ofstream(path) << text;
+  std::unique_ptr<CRuleBase> fresh(new CRuleBase);
+  fresh->load(path.c_str());
+  std::remove(path.c_str());
 
-    ASSERT_EQ(fresh->m_values.m_nSize, changed->m_values.m_nSize);
-    for (int i = 0; i < fresh->m_values.m_nSize; ++i) {
-        const char* term = valueText(*fresh, i);
-        if (std::strcmp(term, "comfortable") == 0 || std::strcmp(term, "ok") == 0) continue;
-        if (meaningDigest(*fresh, i) == meaningDigest(*changed, i)) continue;
-        ADD_FAILURE() << "first differing term '" << term << "' (value " << i << "), changed against fresh: "
-                      << firstDifference(meaningOf(*changed, i), meaningOf(*fresh, i));
-        break;
-    }
-    // "ex sm" of the power: no longer the meaning on the example's context.
-    EXPECT_NE(meaningDigest(*changed, 2), kExampleValues[2].expected);
+  ASSERT_EQ(fresh->m_values.m_nSize, changed->m_values.m_nSize);
+  for (int i = 0; i < fresh->m_values.m_nSize; ++i) {
+    const char* term = valueText(*fresh, i);
+    if (std::strcmp(term, "comfortable") == 0 || std::strcmp(term, "ok") == 0) continue;
+    if (meaningDigest(*fresh, i) == meaningDigest(*changed, i)) continue;
+    ADD_FAILURE() << "first differing term '" << term << "' (value " << i << "), changed against fresh: "
+                  << firstDifference(meaningOf(*changed, i), meaningOf(*fresh, i));
+    break;
+  }
+  // "ex sm" of the power: no longer the meaning on the example's context.
+  EXPECT_NE(meaningDigest(*changed, 2), kExampleValues[2].expected);
 }
 
 }  // namespace

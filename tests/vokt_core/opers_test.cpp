@@ -75,14 +75,12 @@ TEST(Opers, TwoArgumentFormulas) {
   };
   const std::vector<Case> cases = {
       {&minimum, 0.3, 0.3, 0.3},     {&minimum, 0.2, 0.7, 0.2},     {&minimum, 0.7, 0.2, 0.2},
-      {&product, 0.5, 0.4, 0.2},     {&product, 1.0, 0.0, 0.0},
-      {&lukasiewicz, 0.4, 0.6, 0.0}, {&lukasiewicz, 0.7, 0.6, 0.3}, {&lukasiewicz, 0.1, 0.2, 0.0},
-      {&maximum, 0.3, 0.8, 0.8},     {&maximum, 0.8, 0.3, 0.8},     {&maximum, 0.0, 0.0, 0.0},
-      {&implication, 0.2, 0.2, 1.0}, {&implication, 0.7, 0.2, 0.5}, {&implication, 0.1, 0.9, 1.0},
-      {&implication, 1.0, 0.0, 0.0},
+      {&product, 0.5, 0.4, 0.2},     {&product, 1.0, 0.0, 0.0},     {&lukasiewicz, 0.4, 0.6, 0.0},
+      {&lukasiewicz, 0.7, 0.6, 0.3}, {&lukasiewicz, 0.1, 0.2, 0.0}, {&maximum, 0.3, 0.8, 0.8},
+      {&maximum, 0.8, 0.3, 0.8},     {&maximum, 0.0, 0.0, 0.0},     {&implication, 0.2, 0.2, 1.0},
+      {&implication, 0.7, 0.2, 0.5}, {&implication, 0.1, 0.9, 1.0}, {&implication, 1.0, 0.0, 0.0},
   };
-  for (const Case& c : cases)
-    EXPECT_NEAR(c.op->compute(c.a, c.b), c.expected, 1e-12) << c.a << ", " << c.b;
+  for (const Case& c : cases) EXPECT_NEAR(c.op->compute(c.a, c.b), c.expected, 1e-12) << c.a << ", " << c.b;
 }
 
 TEST(Opers, OneArgumentFormulasTakeAnyValue) {
@@ -160,8 +158,7 @@ TEST_F(OpersTest, CombineSampleBySample) {
   Owned byPointers(minimum(fs1.get(), fs2.get()));
   Owned byReferences(minimum(*fs1, *fs2));
   Owned mixed(minimum(*fs1, fs2.get()));
-  for (const Owned* r : {&byPointers, &byReferences, &mixed})
-    EXPECT_EQ(degreesOf(**r), degreesOf(*result));
+  for (const Owned* r : {&byPointers, &byReferences, &mixed}) EXPECT_EQ(degreesOf(**r), degreesOf(*result));
 }
 
 TEST_F(OpersTest, CombineConsumesOnlyTemporaryArguments) {
@@ -178,8 +175,8 @@ TEST_F(OpersTest, CombineConsumesOnlyTemporaryArguments) {
   expectDegrees(*result, {0.5, 0.9});
 
   // A result handed on marked temporary is consumed by the next operation.
-  Owned chained(maximum.combine(maximum.combine(temporary({0.1, 0.2}), temporary({0.3, 0.0})),
-                                temporary({0.0, 0.4})));
+  Owned chained(
+      maximum.combine(maximum.combine(temporary({0.1, 0.2}), temporary({0.3, 0.0})), temporary({0.0, 0.4})));
   EXPECT_EQ(TrackedSet::deleted, 5);
   expectDegrees(*chained, {0.3, 0.4});
 }
@@ -227,12 +224,10 @@ TEST_F(OpersDeathTest, CombineRefusesSetsOnDifferentGrids) {
   Owned grid32 = set2d(3, 2, {0, 0, 0, 0, 0, 0});
   EXPECT_DEATH(minimum.combine(base.get(), otherUniverse.get()),
                "\\*\\(fs1.m_universe\\) == \\*\\(fs2.m_universe\\)");
-  EXPECT_DEATH(minimum.combine(base.get(), otherTotal.get()),
-               "fs1.m_totalMembNum == fs2.m_totalMembNum");
+  EXPECT_DEATH(minimum.combine(base.get(), otherTotal.get()), "fs1.m_totalMembNum == fs2.m_totalMembNum");
   EXPECT_DEATH(minimum.combine(grid23.get(), grid32.get()),
                "!memcmp\\(fs1.m_membNum, fs2.m_membNum, fs1.m_universe->m_dim \\* sizeof\\(int\\)\\)");
-  EXPECT_DEATH(boundedDifference(base.get(), otherTotal.get()),
-               "fs1.m_totalMembNum == fs2.m_totalMembNum");
+  EXPECT_DEATH(boundedDifference(base.get(), otherTotal.get()), "fs1.m_totalMembNum == fs2.m_totalMembNum");
 }
 
 TEST_F(OpersTest, CombineProductSpansBothUniverses) {
@@ -276,8 +271,7 @@ TEST_F(OpersTest, CombineWithUnaryAppliesTheOperatorToTheSecondSet) {
   EXPECT_TRUE(result->isTemporary());
   expectDegrees(*fs1, {0.9, 0.5, 0.1});
 
-  Owned fromTemporaries(
-      minimum.combineWithUnary(&negation, temporary({0.9, 0.5}), temporary({0.2, 0.3})));
+  Owned fromTemporaries(minimum.combineWithUnary(&negation, temporary({0.9, 0.5}), temporary({0.2, 0.3})));
   EXPECT_EQ(TrackedSet::deleted, 3);
   expectDegrees(*fromTemporaries, {0.8, 0.5});
 }

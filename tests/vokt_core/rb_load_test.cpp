@@ -24,17 +24,17 @@ namespace {
 
 // A rule file in the test's temporary directory, removed afterwards.
 class RuleFile {
-public:
+ public:
   explicit RuleFile(const std::string& text) {
     static int counter = 0;
-    m_path = testing::TempDir() + "rb_load_" + std::to_string(getpid()) + "_" +
-             std::to_string(counter++) + ".rules";
+    m_path = testing::TempDir() + "rb_load_" + std::to_string(getpid()) + "_" + std::to_string(counter++) +
+             ".rules";
     std::ofstream(m_path, std::ios::binary) << text;
   }
   ~RuleFile() { std::remove(m_path.c_str()); }
   const char* path() const { return m_path.c_str(); }
 
-private:
+ private:
   std::string m_path;
 };
 
@@ -72,9 +72,7 @@ Outcome loadText(CRuleBase& rb, const std::string& text) {
 CVariable* antecedent(CRuleBase& rb, int i) { return rb.variableAt(i); }
 CVariable* succedent(CRuleBase& rb, int i) { return rb.variableAt(~i); }
 
-const CValue* valueAt(CRuleBase& rb, int index) {
-  return static_cast<CValue*>(rb.m_values.at(index));
-}
+const CValue* valueAt(CRuleBase& rb, int index) { return static_cast<CValue*>(rb.m_values.at(index)); }
 
 // The term text of a rule cell.
 std::string term(CRuleBase& rb, int variable, int rule) {
@@ -288,8 +286,7 @@ TEST(RuleFileReader, MethodValuesMatchTheLongestKeywordOrIdentifier) {
     SCOPED_TRACE(c.value);
     CRuleBase rb;
     const std::string line = std::string("DefuzzMethod=") + c.value + "\n";
-    ASSERT_TRUE(
-        loadText(rb, replaced(kGood, "DefuzzMethod=ModifiedCenterOfGravity\n", line.c_str())).loaded);
+    ASSERT_TRUE(loadText(rb, replaced(kGood, "DefuzzMethod=ModifiedCenterOfGravity\n", line.c_str())).loaded);
     EXPECT_EQ(c.method, rb.m_defuzzMethod);
   }
 }
@@ -325,8 +322,7 @@ TEST(RuleFileReader, DescriptionTypeIsReadAsAPrefix) {
 
 TEST(RuleFileReader, AnAliasSharesTheSettingsGridAndContextOfItsVariable) {
   // The succedent aliases the antecedent; its UserTerm goes into the shared settings.
-  const std::string text = replaced(kGood,
-                                    " settings=linguistic\n context=<0,1>\n discretization=11\n",
+  const std::string text = replaced(kGood, " settings=linguistic\n context=<0,1>\n discretization=11\n",
                                     " settings=alias( \nx\n )\n"
                                     " UserTerm\n  name=hot\n  type=trapezoid\n"
                                     "  parameters= 6 8\n  9 10\n End_UserTerm\n");
@@ -347,8 +343,7 @@ TEST(RuleFileReader, TriangularVariablesTakeTheMostRecentLinguisticGrid) {
   const std::string text = replaced(
       replaced(kGood, " settings=linguistic\n context=<0,10>\n discretization=11\n",
                " settings=triang\n context=<0,10>\n"),
-      " settings=linguistic\n context=<0,1>\n discretization=11\n",
-      " settings=triang\n context=<0,1>\n");
+      " settings=linguistic\n context=<0,1>\n discretization=11\n", " settings=triang\n context=<0,1>\n");
   CRuleBase rb;
   // Before any linguistic block: the grid of the blocks.
   ASSERT_TRUE(loadText(rb, text).loaded);
@@ -382,8 +377,8 @@ TEST(RuleFileReader, UserTermNamesAreSplitAtCommasAndTrimmed) {
     SCOPED_TRACE(c.line);
     CRuleBase rb;
     // The rules name only scale terms, so every spelling of the names loads.
-    const std::string text = replaced(replaced(kGood, "name=warm, mild\n", c.line),
-                                      "\"warm\" | \"sm\"", "\"bi\" | \"sm\"");
+    const std::string text =
+        replaced(replaced(kGood, "name=warm, mild\n", c.line), "\"warm\" | \"sm\"", "\"bi\" | \"sm\"");
     ASSERT_TRUE(loadText(rb, text).loaded);
     EXPECT_EQ(c.names, namesOf(userTerm(antecedent(rb, 0), 0)));
   }
@@ -410,8 +405,7 @@ TEST(RuleFileReader, ScaleParametersAreAppliedInFileOrder) {
   ASSERT_TRUE(loadText(rb, replaced(kGood, " discretization=11\n UserTerm",
                                     " discretization=11\n lingparams=0.1 0.3 0.45\n 0.9\n UserTerm"))
                   .loaded);
-  const CScaleParams p =
-      static_cast<CLinguisticSettings*>(antecedent(rb, 0)->m_settings)->getScaleParams();
+  const CScaleParams p = static_cast<CLinguisticSettings*>(antecedent(rb, 0)->m_settings)->getScaleParams();
   // Read in single precision.
   EXPECT_EQ(0.1f, p.m_smc2);
   EXPECT_EQ(0.3f, p.m_mea1);
@@ -429,8 +423,7 @@ TEST(RuleFileReader, TakagiSugenoSuccedentsHoldLinearCombinationsAndNoUserTerms)
   EXPECT_EQ(y->m_settings, z->m_settings);
   // A linear-combination variable takes the grid of the latest linguistic block.
   EXPECT_EQ(21, y->m_discretization);
-  const CLinCValue* value =
-      dynamic_cast<const CLinCValue*>(valueAt(rb, y->m_ruleTerms.at(0)));
+  const CLinCValue* value = dynamic_cast<const CLinCValue*>(valueAt(rb, y->m_ruleTerms.at(0)));
   ASSERT_NE(nullptr, value);
   EXPECT_EQ(1, value->m_coefficients[0]);
   EXPECT_EQ(2, value->m_coefficients[1]);
@@ -446,8 +439,7 @@ TEST(RuleFileReader, KeysAreFoundByTheirFirstOccurrence) {
 
   // A description naming a method is taken for that entry.
   ASSERT_TRUE(
-      loadText(rb, std::string("!COMMENT!\nsee InfMethod=LLogInfCrisp\n!END_COMMENT!\n") + kGood)
-          .loaded);
+      loadText(rb, std::string("!COMMENT!\nsee InfMethod=LLogInfCrisp\n!END_COMMENT!\n") + kGood).loaded);
   EXPECT_EQ(LLogInfCrisp, rb.m_infMethod);
 
   // Names keep inner and trailing blanks and end at a comma.
@@ -528,109 +520,209 @@ const char kExtraAnt[] = "AntVariable2\n name=w\n settings=alias(y)\nEnd_AntVari
 
 const Refusal refusals[] = {
     {"no END_RULES", {{"END_RULES", "END_RULE"}}, "bad file type", nullptr, nullptr},
-    {"description type", {{"InfMethod=", "TypeOfDescription= fuzzy\nInfMethod="}},
-     "unknown type of description ", "fuzzy\n", nullptr},
-    {"block numbered 2 first", {{"AntVariable1\n", "AntVariable2\n"}}, "variables out of order",
-     "AntVariable2", nullptr},
+    {"description type",
+     {{"InfMethod=", "TypeOfDescription= fuzzy\nInfMethod="}},
+     "unknown type of description ",
+     "fuzzy\n",
+     nullptr},
+    {"block numbered 2 first",
+     {{"AntVariable1\n", "AntVariable2\n"}},
+     "variables out of order",
+     "AntVariable2",
+     nullptr},
     {"blocks 1 and 3",
      {{"SucVariable1", "AntVariable3\n name=z\nEnd_AntVariable3\nSucVariable1"}},
-     "variables out of order", "AntVariable3", nullptr},
-    {"closing number differs", {{"End_AntVariable1", "End_AntVariable3"}},
-     "Variable dont match End_Variable", "AntVariable1", nullptr},
-    {"no closing keyword", {{"End_SucVariable1", "End_Suc"}}, "Variable dont match End_Variable",
-     "SucVariable1", nullptr},
+     "variables out of order",
+     "AntVariable3",
+     nullptr},
+    {"closing number differs",
+     {{"End_AntVariable1", "End_AntVariable3"}},
+     "Variable dont match End_Variable",
+     "AntVariable1",
+     nullptr},
+    {"no closing keyword",
+     {{"End_SucVariable1", "End_Suc"}},
+     "Variable dont match End_Variable",
+     "SucVariable1",
+     nullptr},
     {"no name", {{" name=y", " nom=y"}}, "missing: name", nullptr, nullptr},
-    {"no settings", {{" settings=linguistic", " setting=linguistic"}}, "missing: settings",
-     nullptr, nullptr},
+    {"no settings", {{" settings=linguistic", " setting=linguistic"}}, "missing: settings", nullptr, nullptr},
     {"no context", {{" context=<0,10>", ""}}, "missing: context", nullptr, nullptr},
     {"empty context", {{"<0,10>", "<1,1>"}}, "bad context bounds", "context=<1,1>", kAntEnd},
     {"reversed context", {{"<0,10>", "< 10, 0>"}}, "bad context bounds", "context=<", kAntEnd},
     {"context without comma", {{"<0,10>", "<0 10>"}}, "bad context bounds", "context=<", kAntEnd},
     {"infinite bound", {{"<0,10>", "<0,inf>"}}, "bad context bounds", "context=<", kAntEnd},
     {"bound not a number", {{"<0,10>", "<nan,10>"}}, "bad context bounds", "context=<", kAntEnd},
-    {"width overflows", {{"<0,10>", "<-1e308,1e308>"}}, "bad context bounds", "context=<",
+    {"width overflows", {{"<0,10>", "<-1e308,1e308>"}}, "bad context bounds", "context=<", kAntEnd},
+    {"width times the grid overflows",
+     {{"<0,10>", "<-1e307,1e307>"}},
+     "bad context bounds",
+     "context=<",
      kAntEnd},
-    {"width times the grid overflows", {{"<0,10>", "<-1e307,1e307>"}}, "bad context bounds",
-     "context=<", kAntEnd},
-    {"no discretization", {{" discretization=11\n UserTerm", " UserTerm"}},
-     "missing: discretization", nullptr, nullptr},
-    {"discretization 1", {{"discretization=11", "discretization=1"}},
-     "bad value of discretization", nullptr, nullptr},
-    {"discretization too large", {{"discretization=11", "discretization=100001"}},
-     "bad value of discretization", nullptr, nullptr},
-    {"discretization overflows", {{"discretization=11", "discretization=99999999999999999999"}},
-     "bad value of discretization", nullptr, nullptr},
-    {"linc in a linguistic description", {{"settings=linguistic", "settings=linc"}},
-     "wrong settings type for a given description type", "1\n name=x", kAntEnd},
-    {"linguistic succedent in a Takagi-Sugeno description", {{"InfMethod=", kTs}},
-     "wrong settings type for a given description type", "1\n name=y", kSucEnd},
+    {"no discretization",
+     {{" discretization=11\n UserTerm", " UserTerm"}},
+     "missing: discretization",
+     nullptr,
+     nullptr},
+    {"discretization 1",
+     {{"discretization=11", "discretization=1"}},
+     "bad value of discretization",
+     nullptr,
+     nullptr},
+    {"discretization too large",
+     {{"discretization=11", "discretization=100001"}},
+     "bad value of discretization",
+     nullptr,
+     nullptr},
+    {"discretization overflows",
+     {{"discretization=11", "discretization=99999999999999999999"}},
+     "bad value of discretization",
+     nullptr,
+     nullptr},
+    {"linc in a linguistic description",
+     {{"settings=linguistic", "settings=linc"}},
+     "wrong settings type for a given description type",
+     "1\n name=x",
+     kAntEnd},
+    {"linguistic succedent in a Takagi-Sugeno description",
+     {{"InfMethod=", kTs}},
+     "wrong settings type for a given description type",
+     "1\n name=y",
+     kSucEnd},
     {"alias of a linguistic variable as a Takagi-Sugeno succedent",
      {{"InfMethod=", kTs}, {"settings=linguistic\n context=<0,1>", "settings=alias(x)\n"}},
-     "wrong settings type for a given description type", "1\n name=y", kSucEnd},
-    {"linc antecedent", {{"InfMethod=", kTs}, {"settings=linguistic", "settings=linc"}},
-     "Takagi-Sugeno or singleton type variable among antecedents", "1\n name=x", kAntEnd},
-    {"alias without parentheses", {{"settings=linguistic\n context=<0,1>", "settings=alias x\n"}},
-     "missing: (", "alias x", kSucEnd},
+     "wrong settings type for a given description type",
+     "1\n name=y",
+     kSucEnd},
+    {"linc antecedent",
+     {{"InfMethod=", kTs}, {"settings=linguistic", "settings=linc"}},
+     "Takagi-Sugeno or singleton type variable among antecedents",
+     "1\n name=x",
+     kAntEnd},
+    {"alias without parentheses",
+     {{"settings=linguistic\n context=<0,1>", "settings=alias x\n"}},
+     "missing: (",
+     "alias x",
+     kSucEnd},
     {"alias without closing parenthesis",
-     {{"settings=linguistic\n context=<0,1>", "settings=alias(x\n"}}, "missing: )", "alias(x",
+     {{"settings=linguistic\n context=<0,1>", "settings=alias(x\n"}},
+     "missing: )",
+     "alias(x",
      kSucEnd},
     {"alias to an unknown variable",
      {{"settings=linguistic\n context=<0,1>", "settings=alias(z)\n"}},
-     "alias to nonexistent variable ", "alias(z)", kSucEnd},
-    {"antecedent alias to a succedent", {{"SucVariable1", kExtraAnt}},
-     "alias to nonexistent variable ", "alias(y)", kAntEnd},
-    {"unknown settings", {{"settings=linguistic", "settings=fuzzy"}}, "unknown type of settings ",
-     "fuzzy", kAntEnd},
-    {"three scale parameters", {{" UserTerm", " lingparams=0.05 0.304 0.4\n UserTerm"}},
-     "missing or bad parameter", "1\n name=x", kAntEnd},
-    {"scale parameters out of order", {{" UserTerm", " lingparams=0.05 0.4 0.304 0.94\n UserTerm"}},
-     "missing or bad parameter", "1\n name=x", kAntEnd},
-    {"scale parameters giving no term", {{" UserTerm", " lingparams=-0.2 -0.1 0 0.9\n UserTerm"}},
-     "missing or bad parameter", "1\n name=x", kAntEnd},
-    {"no End_UserTerm", {{" End_UserTerm\n", ""}}, "missing: End_UserTerm", "UserTerm\n",
+     "alias to nonexistent variable ",
+     "alias(z)",
+     kSucEnd},
+    {"antecedent alias to a succedent",
+     {{"SucVariable1", kExtraAnt}},
+     "alias to nonexistent variable ",
+     "alias(y)",
      kAntEnd},
-    {"blank before the set type", {{"type=triang", "type= triang"}}, "unknown type of fuzzy set ",
-     " triang", "2 5 8"},
-    {"unknown set type", {{"type=triang", "type=bell"}}, "unknown type of fuzzy set ", "bell",
+    {"unknown settings",
+     {{"settings=linguistic", "settings=fuzzy"}},
+     "unknown type of settings ",
+     "fuzzy",
+     kAntEnd},
+    {"three scale parameters",
+     {{" UserTerm", " lingparams=0.05 0.304 0.4\n UserTerm"}},
+     "missing or bad parameter",
+     "1\n name=x",
+     kAntEnd},
+    {"scale parameters out of order",
+     {{" UserTerm", " lingparams=0.05 0.4 0.304 0.94\n UserTerm"}},
+     "missing or bad parameter",
+     "1\n name=x",
+     kAntEnd},
+    {"scale parameters giving no term",
+     {{" UserTerm", " lingparams=-0.2 -0.1 0 0.9\n UserTerm"}},
+     "missing or bad parameter",
+     "1\n name=x",
+     kAntEnd},
+    {"no End_UserTerm", {{" End_UserTerm\n", ""}}, "missing: End_UserTerm", "UserTerm\n", kAntEnd},
+    {"blank before the set type",
+     {{"type=triang", "type= triang"}},
+     "unknown type of fuzzy set ",
+     " triang",
      "2 5 8"},
-    {"no set type", {{"type=triang", "kind=triang"}}, "unknown type of fuzzy set ", nullptr,
-     nullptr},
-    {"two of three parameters", {{"parameters= 2 5 8", "parameters= 2 5"}},
-     "missing or bad parameter", " 2 5", " 2 5"},
-    {"parameter not a number", {{"parameters= 2 5 8", "parameters= 2 nan 8"}},
-     "missing or bad parameter", " 2 nan 8", "8"},
-    {"parameter beyond single precision", {{"parameters= 2 5 8", "parameters= 2 5 1e39"}},
-     "missing or bad parameter", " 2 5 1e39", "e39"},
-    {"gaussian of width 0", {{"type=triang\n  parameters= 2 5 8", "type=gaussian\n  parameters= 0 5 6 1"}},
-     "missing or bad parameter", " 0 5 6 1", "6 1"},
+    {"unknown set type", {{"type=triang", "type=bell"}}, "unknown type of fuzzy set ", "bell", "2 5 8"},
+    {"no set type", {{"type=triang", "kind=triang"}}, "unknown type of fuzzy set ", nullptr, nullptr},
+    {"two of three parameters",
+     {{"parameters= 2 5 8", "parameters= 2 5"}},
+     "missing or bad parameter",
+     " 2 5",
+     " 2 5"},
+    {"parameter not a number",
+     {{"parameters= 2 5 8", "parameters= 2 nan 8"}},
+     "missing or bad parameter",
+     " 2 nan 8",
+     "8"},
+    {"parameter beyond single precision",
+     {{"parameters= 2 5 8", "parameters= 2 5 1e39"}},
+     "missing or bad parameter",
+     " 2 5 1e39",
+     "e39"},
+    {"gaussian of width 0",
+     {{"type=triang\n  parameters= 2 5 8", "type=gaussian\n  parameters= 0 5 6 1"}},
+     "missing or bad parameter",
+     " 0 5 6 1",
+     "6 1"},
     {"no parameters", {{"parameters=", "params="}}, "missing or bad parameter", nullptr, nullptr},
-    {"user term without names", {{"  name=warm, mild\n", ""}}, "missing: name", "  type=triang",
-     "2 5 8"},
-    {"no InfMethod", {{"InfMethod=Logical_Deduction\n", ""}}, "missing: InfMethod", nullptr,
+    {"user term without names", {{"  name=warm, mild\n", ""}}, "missing: name", "  type=triang", "2 5 8"},
+    {"no InfMethod", {{"InfMethod=Logical_Deduction\n", ""}}, "missing: InfMethod", nullptr, nullptr},
+    {"unknown InfMethod",
+     {{"InfMethod=Logical_Deduction", "InfMethod=Bayes"}},
+     "unknown type of inference method ",
+     "Bayes",
      nullptr},
-    {"unknown InfMethod", {{"InfMethod=Logical_Deduction", "InfMethod=Bayes"}},
-     "unknown type of inference method ", "Bayes", nullptr},
-    {"no DefuzzMethod", {{"DefuzzMethod=ModifiedCenterOfGravity\n", ""}},
-     "missing: DefuzzMethod", nullptr, nullptr},
-    {"unknown DefuzzMethod", {{"DefuzzMethod=ModifiedCenterOfGravity", "DefuzzMethod=Centroid"}},
-     "unknown type of defuzzification method ", "Centroid", nullptr},
-    {"no antecedent count", {{"NumberOfAntecedentVariables=1\n", ""}},
-     "missing: NumberOfAntecedentVariables", nullptr, nullptr},
-    {"wrong antecedent count", {{"NumberOfAntecedentVariables=1", "NumberOfAntecedentVariables=2"}},
-     "bad value of NumberOfAntecedentVariables", nullptr, nullptr},
-    {"no succedent count", {{"NumberOfSuccedentVariables=1\n", ""}},
-     "missing: NumberOfSuccedentVariables", nullptr, nullptr},
-    {"wrong succedent count", {{"NumberOfSuccedentVariables=1", "NumberOfSuccedentVariables=0"}},
-     "bad value of NumberOfSuccedentVariables", nullptr, nullptr},
+    {"no DefuzzMethod",
+     {{"DefuzzMethod=ModifiedCenterOfGravity\n", ""}},
+     "missing: DefuzzMethod",
+     nullptr,
+     nullptr},
+    {"unknown DefuzzMethod",
+     {{"DefuzzMethod=ModifiedCenterOfGravity", "DefuzzMethod=Centroid"}},
+     "unknown type of defuzzification method ",
+     "Centroid",
+     nullptr},
+    {"no antecedent count",
+     {{"NumberOfAntecedentVariables=1\n", ""}},
+     "missing: NumberOfAntecedentVariables",
+     nullptr,
+     nullptr},
+    {"wrong antecedent count",
+     {{"NumberOfAntecedentVariables=1", "NumberOfAntecedentVariables=2"}},
+     "bad value of NumberOfAntecedentVariables",
+     nullptr,
+     nullptr},
+    {"no succedent count",
+     {{"NumberOfSuccedentVariables=1\n", ""}},
+     "missing: NumberOfSuccedentVariables",
+     nullptr,
+     nullptr},
+    {"wrong succedent count",
+     {{"NumberOfSuccedentVariables=1", "NumberOfSuccedentVariables=0"}},
+     "bad value of NumberOfSuccedentVariables",
+     nullptr,
+     nullptr},
     {"no rule count", {{"NumberOfRules=2\n", ""}}, "missing: NumberOfRules", nullptr, nullptr},
-    {"rule count 0", {{"NumberOfRules=2", "NumberOfRules= 0"}}, "bad value of NumberOfRules",
-     nullptr, nullptr},
+    {"rule count 0",
+     {{"NumberOfRules=2", "NumberOfRules= 0"}},
+     "bad value of NumberOfRules",
+     nullptr,
+     nullptr},
     {"term never closed", {{"| \"sm\"\n", "| \"sm\n"}}, "error in rules", nullptr, nullptr},
     {"no bar", {{"\"warm\" |", "\"warm\""}}, "error in rules", nullptr, nullptr},
-    {"no RULES line: the list starts after END_RULES", {{"RULES\n \"sm\"", " \"sm\""}},
-     "error in rules", nullptr, nullptr},
-    {"quote at the end of the file", {{"END_RULES\n", "END_RULES\n\""}, {"RULES\n \"sm\"", " \"sm\""}},
-     "error in rules", nullptr, nullptr},
+    {"no RULES line: the list starts after END_RULES",
+     {{"RULES\n \"sm\"", " \"sm\""}},
+     "error in rules",
+     nullptr,
+     nullptr},
+    {"quote at the end of the file",
+     {{"END_RULES\n", "END_RULES\n\""}, {"RULES\n \"sm\"", " \"sm\""}},
+     "error in rules",
+     nullptr,
+     nullptr},
 };
 
 }  // namespace
@@ -705,13 +797,12 @@ char decimalPoint() { return std::use_facet<std::numpunct<char>>(std::locale()).
 }  // namespace
 
 TEST(RuleFileReader, RestoresTheGlobalLocaleAfterEveryExit) {
-  const std::locale saved =
-      std::locale::global(std::locale(std::locale::classic(), new CommaDecimalPoint));
+  const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimalPoint));
   const std::string texts[] = {
-      kGood,                                                        // loads
-      replaced(kGood, "<0,10>", "<1,1>"),                           // ESyntax
+      kGood,                                                           // loads
+      replaced(kGood, "<0,10>", "<1,1>"),                              // ESyntax
       replaced(kGood, "\"warm\" | \"sm\"", "\"warm\" | \"nothing\""),  // ESyntaxRB
-      replaced(kGood, "\"warm\" | \"sm\"", "\"warm\" | \"ze\""),    // the scale's integer
+      replaced(kGood, "\"warm\" | \"sm\"", "\"warm\" | \"ze\""),       // the scale's integer
   };
   for (const std::string& text : texts) {
     CRuleBase rb;
@@ -762,10 +853,8 @@ std::string readFile(const std::string& path) {
 
 // Loads an example and evaluates it at crisp inputs.
 class Example {
-public:
-  explicit Example(const char* name) {
-    m_rb.load((examplesDir() + name).c_str());
-  }
+ public:
+  explicit Example(const char* name) { m_rb.load((examplesDir() + name).c_str()); }
   double at(double a, double b) {
     double x[2] = {a, b};
     return m_rb.evaluate(x);
@@ -868,8 +957,7 @@ const struct {
     {"block never closed", "END_RULES\nAntVariable1", "Variable dont match End_Variable"},
     {"empty block", "END_RULES AntVariable1End_AntVariable1", "missing: name"},
     {"name at the end", "END_RULES AntVariable1 name=End_AntVariable1", "missing: settings"},
-    {"settings at the end", "END_RULES AntVariable1 name=a settings=End_AntVariable1",
-     "missing: context"},
+    {"settings at the end", "END_RULES AntVariable1 name=a settings=End_AntVariable1", "missing: context"},
     {"context at the end", "END_RULES AntVariable1 name=a settings=linc context=<End_AntVariable1",
      "bad context bounds"},
     {"alias parenthesis at the end", "END_RULES AntVariable1 name=a settings=alias(End_AntVariable1",
@@ -877,15 +965,12 @@ const struct {
     {"UserTerm at the end",
      "END_RULES AntVariable1 name=a settings=triang context=<0,1> UserTermEnd_AntVariable1",
      "missing: End_UserTerm"},
-    {"high bytes in keys",
-     "END_RULES AntVariable1 name=\x80\xff settings=\xfftriang End_AntVariable1",
+    {"high bytes in keys", "END_RULES AntVariable1 name=\x80\xff settings=\xfftriang End_AntVariable1",
      "missing: context"},
     {"InfMethod at the end", "END_RULES InfMethod=", "unknown type of inference method "},
     {"rule count beyond int",
-     std::string(kHeader) + "NumberOfRules=99999999999999999999\nRULES\n\"sm\" | \"bi\"\nEND_RULES",
-     nullptr},
-    {"quote never closed", std::string(kHeader) + "RULES\n \"sm\" | \"bi\nEND_RULES",
-     "error in rules"},
+     std::string(kHeader) + "NumberOfRules=99999999999999999999\nRULES\n\"sm\" | \"bi\"\nEND_RULES", nullptr},
+    {"quote never closed", std::string(kHeader) + "RULES\n \"sm\" | \"bi\nEND_RULES", "error in rules"},
     {"quote at the end", std::string(kHeader) + "RULES\n\"sm\" | END_RULES \"", "error in rules"},
     {"comment line at the end", std::string(kHeader) + "RULES ;END_RULES", "error in rules"},
     {"disabled mark at the end",

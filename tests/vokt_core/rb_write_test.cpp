@@ -14,191 +14,192 @@
 namespace {
 
 struct FailedCells {
-    std::vector<int> ant;
-    std::vector<int> suc;
+  std::vector<int> ant;
+  std::vector<int> suc;
 };
 
 // Runs the term check expecting ESyntaxRB*; returns its masks and releases it.
 FailedCells checkExpectingFailure(CRuleBase& rb) {
-    FailedCells cells;
-    try {
-        checkTerms(&rb);
-        ADD_FAILURE() << "the term check passed";
-    } catch (ESyntaxRB* e) {
-        EXPECT_EQ(&rb, e->m_ruleBase);
-        cells.ant.assign(e->errAnt, e->errAnt + rb.ruleCount() * rb.m_antecedents.m_nSize);
-        cells.suc.assign(e->errSuc, e->errSuc + rb.ruleCount() * rb.m_succedents.m_nSize);
-        releaseESyntaxRB(e);
-    }
-    return cells;
+  FailedCells cells;
+  try {
+    checkTerms(&rb);
+    ADD_FAILURE() << "the term check passed";
+  } catch (ESyntaxRB* e) {
+    EXPECT_EQ(&rb, e->m_ruleBase);
+    cells.ant.assign(e->errAnt, e->errAnt + rb.ruleCount() * rb.m_antecedents.m_nSize);
+    cells.suc.assign(e->errSuc, e->errSuc + rb.ruleCount() * rb.m_succedents.m_nSize);
+    releaseESyntaxRB(e);
+  }
+  return cells;
 }
 
 const CFuzzySet* meaningAt(CRuleBase& rb, int index) {
-    return static_cast<CFuzValue*>(valueAt(rb, index))->m_meaning;
+  return static_cast<CFuzValue*>(valueAt(rb, index))->m_meaning;
 }
 
 // Fills the buffers that only a successful check may renew with a marker.
 void markBuffers(CRuleBase& rb) {
-    sizeRuleBuffers(rb);
-    for (int r = 0; r < rb.ruleCount(); ++r) rb.m_ruleSpecificity[r] = 999;
+  sizeRuleBuffers(rb);
+  for (int r = 0; r < rb.ruleCount(); ++r) rb.m_ruleSpecificity[r] = 999;
 }
 
 }  // namespace
 
 TEST(TermCheck, RenewsMeaningsSpecificitiesAndInputsWhenEveryTermParses) {
-    CRuleBase rb;
-    addAntecedent(rb, "a", new CLinguisticSettings(0, 1));
-    addAntecedent(rb, "b", new CLinguisticSettings(0, 1));
-    addAntecedent(rb, "t", new CTriangSettings(0, 10));
-    addSuccedent(rb, "y", new CLinguisticSettings(0, 1));
-    addRule(rb, {"ignor", "sm", "sm"}, {"bi"});
-    addRule(rb, {"ve sm", "bi", "me"}, {"sm"});
-    addRule(rb, {"sm", "sm", "bi"}, {"me"});
-    markBuffers(rb);
+  CRuleBase rb;
+  addAntecedent(rb, "a", new CLinguisticSettings(0, 1));
+  addAntecedent(rb, "b", new CLinguisticSettings(0, 1));
+  addAntecedent(rb, "t", new CTriangSettings(0, 10));
+  addSuccedent(rb, "y", new CLinguisticSettings(0, 1));
+  addRule(rb, {"ignor", "sm", "sm"}, {"bi"});
+  addRule(rb, {"ve sm", "bi", "me"}, {"sm"});
+  addRule(rb, {"sm", "sm", "bi"}, {"me"});
+  markBuffers(rb);
 
-    checkTerms(&rb);
+  checkTerms(&rb);
 
-    for (int i = 0; i < rb.m_values.m_nSize; ++i) EXPECT_NE(nullptr, meaningAt(rb, i)) << valueAt(rb, i)->m_text;
-    // "ignor" has rank 0; ve sm 18 + bi 19; sm 19 + sm 19; the triangular antecedent adds nothing
-    EXPECT_EQ(0, rb.m_ruleSpecificity[0]);
-    EXPECT_EQ(37, rb.m_ruleSpecificity[1]);
-    EXPECT_EQ(38, rb.m_ruleSpecificity[2]);
-    ASSERT_NE(nullptr, rb.m_inputs);
-    for (int i = 0; i < 3; ++i) rb.m_inputs[i] = i;  // one double per antecedent
+  for (int i = 0; i < rb.m_values.m_nSize; ++i)
+    EXPECT_NE(nullptr, meaningAt(rb, i)) << valueAt(rb, i)->m_text;
+  // "ignor" has rank 0; ve sm 18 + bi 19; sm 19 + sm 19; the triangular antecedent adds nothing
+  EXPECT_EQ(0, rb.m_ruleSpecificity[0]);
+  EXPECT_EQ(37, rb.m_ruleSpecificity[1]);
+  EXPECT_EQ(38, rb.m_ruleSpecificity[2]);
+  ASSERT_NE(nullptr, rb.m_inputs);
+  for (int i = 0; i < 3; ++i) rb.m_inputs[i] = i;  // one double per antecedent
 
-    double* previous = rb.m_inputs;
-    checkTerms(&rb);
-    EXPECT_NE(previous, rb.m_inputs);
+  double* previous = rb.m_inputs;
+  checkTerms(&rb);
+  EXPECT_NE(previous, rb.m_inputs);
 }
 
 TEST(TermCheck, MarksEveryCellOfAFailedValueAfterTryingAllValues) {
-    CRuleBase rb;
-    addAntecedent(rb, "a", new CTriangSettings(0, 10));
-    addAntecedent(rb, "b", new CTriangSettings(0, 10));
-    addSuccedent(rb, "y", new CTriangSettings(0, 10));
-    addRule(rb, {"xyz", "sm"}, {"bi"});
-    addRule(rb, {"xyz", "me"}, {"sm"});
-    addRule(rb, {"sm", "me"}, {"bi"});
-    markBuffers(rb);
+  CRuleBase rb;
+  addAntecedent(rb, "a", new CTriangSettings(0, 10));
+  addAntecedent(rb, "b", new CTriangSettings(0, 10));
+  addSuccedent(rb, "y", new CTriangSettings(0, 10));
+  addRule(rb, {"xyz", "sm"}, {"bi"});
+  addRule(rb, {"xyz", "me"}, {"sm"});
+  addRule(rb, {"sm", "me"}, {"bi"});
+  markBuffers(rb);
 
-    FailedCells cells = checkExpectingFailure(rb);
-    EXPECT_EQ((std::vector<int>{1, 0, 1, 0, 0, 0}), cells.ant);
-    EXPECT_EQ((std::vector<int>{0, 0, 0}), cells.suc);
-    EXPECT_EQ(nullptr, meaningAt(rb, 0));
-    EXPECT_NE(nullptr, meaningAt(rb, rb.m_values.m_nSize - 1));  // the last value was tried too
-    EXPECT_EQ(nullptr, rb.m_inputs);
-    EXPECT_EQ(999, rb.m_ruleSpecificity[2]);
+  FailedCells cells = checkExpectingFailure(rb);
+  EXPECT_EQ((std::vector<int>{1, 0, 1, 0, 0, 0}), cells.ant);
+  EXPECT_EQ((std::vector<int>{0, 0, 0}), cells.suc);
+  EXPECT_EQ(nullptr, meaningAt(rb, 0));
+  EXPECT_NE(nullptr, meaningAt(rb, rb.m_values.m_nSize - 1));  // the last value was tried too
+  EXPECT_EQ(nullptr, rb.m_inputs);
+  EXPECT_EQ(999, rb.m_ruleSpecificity[2]);
 }
 
 TEST(TermCheck, AValueFailingOnlyInSuccedentColumnsMarksOnlySuccedentCells) {
-    CRuleBase rb;
-    CSettings* shared = new CTriangSettings(0, 10);
-    addAntecedent(rb, "a", new CTriangSettings(0, 10));
-    addSuccedent(rb, "y", shared);
-    addSuccedent(rb, "alias", shared);
-    addRule(rb, {"sm"}, {"oops", "sm"});
-    addRule(rb, {"me"}, {"bi", "oops"});
+  CRuleBase rb;
+  CSettings* shared = new CTriangSettings(0, 10);
+  addAntecedent(rb, "a", new CTriangSettings(0, 10));
+  addSuccedent(rb, "y", shared);
+  addSuccedent(rb, "alias", shared);
+  addRule(rb, {"sm"}, {"oops", "sm"});
+  addRule(rb, {"me"}, {"bi", "oops"});
 
-    FailedCells cells = checkExpectingFailure(rb);
-    EXPECT_EQ((std::vector<int>{0, 0}), cells.ant);
-    EXPECT_EQ((std::vector<int>{1, 0, 0, 1}), cells.suc);
+  FailedCells cells = checkExpectingFailure(rb);
+  EXPECT_EQ((std::vector<int>{0, 0}), cells.ant);
+  EXPECT_EQ((std::vector<int>{1, 0, 0, 1}), cells.suc);
 }
 
 TEST(TermCheck, AnEmptyValueTableOnlyRenewsTheInputBuffer) {
-    CRuleBase rb;
-    addAntecedent(rb, "a", new CTriangSettings(0, 10));
-    addAntecedent(rb, "b", new CTriangSettings(0, 10));
-    checkTerms(&rb);
-    ASSERT_NE(nullptr, rb.m_inputs);
-    rb.m_inputs[1] = 1;
-    EXPECT_EQ(nullptr, rb.m_ruleSpecificity);
+  CRuleBase rb;
+  addAntecedent(rb, "a", new CTriangSettings(0, 10));
+  addAntecedent(rb, "b", new CTriangSettings(0, 10));
+  checkTerms(&rb);
+  ASSERT_NE(nullptr, rb.m_inputs);
+  rb.m_inputs[1] = 1;
+  EXPECT_EQ(nullptr, rb.m_ruleSpecificity);
 }
 
 TEST(TermCheck, MeaningsFollowTheContextsAndRecoverAfterAFailedCheck) {
-    CRuleBase rb;
-    CTriangSettings* settings = new CTriangSettings(0, 10);
-    addAntecedent(rb, "a", settings, 11);
-    addRule(rb, {"about 4"}, {});
-    addRule(rb, {"sm"}, {});
-    checkTerms(&rb);
-    ASSERT_NE(nullptr, meaningAt(rb, 0));
-    EXPECT_EQ(10, meaningAt(rb, 1)->getUnivHigh());
+  CRuleBase rb;
+  CTriangSettings* settings = new CTriangSettings(0, 10);
+  addAntecedent(rb, "a", settings, 11);
+  addRule(rb, {"about 4"}, {});
+  addRule(rb, {"sm"}, {});
+  checkTerms(&rb);
+  ASSERT_NE(nullptr, meaningAt(rb, 0));
+  EXPECT_EQ(10, meaningAt(rb, 1)->getUnivHigh());
 
-    settings->context().high = 3.9;  // "about 4" now lies outside
-    FailedCells cells = checkExpectingFailure(rb);
-    EXPECT_EQ((std::vector<int>{1, 0}), cells.ant);
-    EXPECT_EQ(nullptr, meaningAt(rb, 0));
-    EXPECT_EQ(3.9, meaningAt(rb, 1)->getUnivHigh());
+  settings->context().high = 3.9;  // "about 4" now lies outside
+  FailedCells cells = checkExpectingFailure(rb);
+  EXPECT_EQ((std::vector<int>{1, 0}), cells.ant);
+  EXPECT_EQ(nullptr, meaningAt(rb, 0));
+  EXPECT_EQ(3.9, meaningAt(rb, 1)->getUnivHigh());
 
-    settings->context().high = 20;
-    checkTerms(&rb);
-    ASSERT_NE(nullptr, meaningAt(rb, 0));
-    EXPECT_EQ(20, meaningAt(rb, 0)->getUnivHigh());
-    EXPECT_EQ(20, meaningAt(rb, 1)->getUnivHigh());
+  settings->context().high = 20;
+  checkTerms(&rb);
+  ASSERT_NE(nullptr, meaningAt(rb, 0));
+  EXPECT_EQ(20, meaningAt(rb, 0)->getUnivHigh());
+  EXPECT_EQ(20, meaningAt(rb, 1)->getUnivHigh());
 }
 
 namespace {
 
 struct CountingValue : CValue {
-    int calls = 0;
-    CountingValue(char* text, int variable) : CValue(text, variable) {}
-    void computeMeaning(CRuleBase*) override { ++calls; }
+  int calls = 0;
+  CountingValue(char* text, int variable) : CValue(text, variable) {}
+  void computeMeaning(CRuleBase*) override { ++calls; }
 };
 
 }  // namespace
 
 TEST(TermCheck, ComputesEachSharedValueOncePerCheck) {
-    CRuleBase rb;
-    addAntecedent(rb, "a", new CTriangSettings(0, 10));
-    addAntecedent(rb, "alias", rb.variableAt(0)->m_settings);
-    for (int r = 0; r < 3; ++r) addRule(rb, {"sm", "sm"}, {});
-    ASSERT_EQ(1, rb.m_values.m_nSize);
-    CountingValue* counted = new CountingValue(strdup("sm"), 0);
-    counted->m_refCount = valueAt(rb, 0)->m_refCount;
-    delete valueAt(rb, 0);
-    rb.m_values.at(0) = counted;
+  CRuleBase rb;
+  addAntecedent(rb, "a", new CTriangSettings(0, 10));
+  addAntecedent(rb, "alias", rb.variableAt(0)->m_settings);
+  for (int r = 0; r < 3; ++r) addRule(rb, {"sm", "sm"}, {});
+  ASSERT_EQ(1, rb.m_values.m_nSize);
+  CountingValue* counted = new CountingValue(strdup("sm"), 0);
+  counted->m_refCount = valueAt(rb, 0)->m_refCount;
+  delete valueAt(rb, 0);
+  rb.m_values.at(0) = counted;
 
-    checkTerms(&rb);
-    EXPECT_EQ(1, counted->calls);
-    checkTerms(&rb);
-    EXPECT_EQ(2, counted->calls);
+  checkTerms(&rb);
+  EXPECT_EQ(1, counted->calls);
+  checkTerms(&rb);
+  EXPECT_EQ(2, counted->calls);
 }
 
 TEST(TermCheck, OtherErrorsPassThroughUnchanged) {
-    CRuleBase rb;
-    addAntecedent(rb, "a", new CLinguisticSettings(0, 1));
-    addRule(rb, {"xyz"}, {});  // fails first, so the masks exist
-    addRule(rb, {"-sm"}, {});  // a signed term on a context starting at 0
-    try {
-        checkTerms(&rb);
-        FAIL();
-    } catch (int e) {
-        EXPECT_EQ(1, e);
-    }
-    EXPECT_EQ(nullptr, rb.m_inputs);
+  CRuleBase rb;
+  addAntecedent(rb, "a", new CLinguisticSettings(0, 1));
+  addRule(rb, {"xyz"}, {});  // fails first, so the masks exist
+  addRule(rb, {"-sm"}, {});  // a signed term on a context starting at 0
+  try {
+    checkTerms(&rb);
+    FAIL();
+  } catch (int e) {
+    EXPECT_EQ(1, e);
+  }
+  EXPECT_EQ(nullptr, rb.m_inputs);
 }
 
 TEST(TermCheck, RefusesAGridBelowTwoPointsWhereFuzzyTermsNeedOne) {
-    CRuleBase rb;
-    addAntecedent(rb, "a", new CLinguisticSettings(0, 1));
-    addAntecedent(rb, "coarse", new CTriangSettings(0, 1), 1);
-    addRule(rb, {"sm", "sm"}, {});
-    try {
-        checkTerms(&rb);
-        FAIL();
-    } catch (ESyntax* e) {
-        EXPECT_STREQ("bad value of discretization", e->message);
-        EXPECT_STREQ("coarse", e->text);
-        delete e;
-    }
+  CRuleBase rb;
+  addAntecedent(rb, "a", new CLinguisticSettings(0, 1));
+  addAntecedent(rb, "coarse", new CTriangSettings(0, 1), 1);
+  addRule(rb, {"sm", "sm"}, {});
+  try {
+    checkTerms(&rb);
+    FAIL();
+  } catch (ESyntax* e) {
+    EXPECT_STREQ("bad value of discretization", e->message);
+    EXPECT_STREQ("coarse", e->text);
+    delete e;
+  }
 
-    // Linear combinations need no grid.
-    CRuleBase ts;
-    addAntecedent(ts, "a", new CLinguisticSettings(0, 1));
-    addSuccedent(ts, "y", new CLinCSettings(0, 1), 0);
-    addRule(ts, {"sm"}, {"1 + 2 x1"});
-    checkTerms(&ts);
-    const double* coefficients = static_cast<CLinCValue*>(valueAt(ts, 1))->m_coefficients;
-    EXPECT_EQ(1.0, coefficients[0]);
-    EXPECT_EQ(2.0, coefficients[1]);
+  // Linear combinations need no grid.
+  CRuleBase ts;
+  addAntecedent(ts, "a", new CLinguisticSettings(0, 1));
+  addSuccedent(ts, "y", new CLinCSettings(0, 1), 0);
+  addRule(ts, {"sm"}, {"1 + 2 x1"});
+  checkTerms(&ts);
+  const double* coefficients = static_cast<CLinCValue*>(valueAt(ts, 1))->m_coefficients;
+  EXPECT_EQ(1.0, coefficients[0]);
+  EXPECT_EQ(2.0, coefficients[1]);
 }

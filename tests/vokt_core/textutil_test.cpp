@@ -90,8 +90,7 @@ TEST(TextUtil, BackOverLineEndTakesOneSequence) {
   const std::vector<MoveCase> cases = {
       {"ab\r\ncd", 4, 2}, {"ab\n\rcd", 4, 2}, {"ab\n\ncd", 4, 3}, {"ab cd", 3, 3}, {"ab\n", 3, 2},
   };
-  for (const MoveCase& c : cases)
-    EXPECT_EQ(moved(backOverLineEnd, c.text, c.start), c.expected) << c.text;
+  for (const MoveCase& c : cases) EXPECT_EQ(moved(backOverLineEnd, c.text, c.start), c.expected) << c.text;
 }
 
 TEST(TextUtil, NextLineStopsAtTheEndOfTheText) {
@@ -103,12 +102,11 @@ TEST(TextUtil, NextLineStopsAtTheEndOfTheText) {
 
 TEST(TextUtil, PreviousLineGoesToTheEndOfTheLineBefore) {
   const std::vector<MoveCase> cases = {
-      {"\nab\r\ncd", 6, 3},   // from inside a line: back to the CR LF before it
-      {"\nab\r\ncd", 7, 3},   // from the end of the text
-      {"\nab\ncd", 3, 3},     // the byte under the cursor counts
+      {"\nab\r\ncd", 6, 3},  // from inside a line: back to the CR LF before it
+      {"\nab\r\ncd", 7, 3},  // from the end of the text
+      {"\nab\ncd", 3, 3},    // the byte under the cursor counts
   };
-  for (const MoveCase& c : cases)
-    EXPECT_EQ(moved(previousLine, c.text, c.start), c.expected) << c.text;
+  for (const MoveCase& c : cases) EXPECT_EQ(moved(previousLine, c.text, c.start), c.expected) << c.text;
 
   // A zero byte before the cursor ends the move at the text after it.
   const char buffer[] = "\0ab\0\nab";
@@ -125,12 +123,12 @@ TEST(TextUtil, CopyToken) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {" a b ,c", -1, " a b "},   // blanks kept, the comma ends it
-      {"name\tx", -1, "name"},    // control bytes end it
-      {"ab\xe9z", -1, "ab"},      // so do bytes of 128 or more
-      {"abc", -1, "abc"},         // the end of the text ends it
+      {" a b ,c", -1, " a b "},  // blanks kept, the comma ends it
+      {"name\tx", -1, "name"},   // control bytes end it
+      {"ab\xe9z", -1, "ab"},     // so do bytes of 128 or more
+      {"abc", -1, "abc"},        // the end of the text ends it
       {"", -1, ""},
-      {"abcdef", 3, "abc"},       // with an end
+      {"abcdef", 3, "abc"},  // with an end
       {"a,b\tc", 5, "a,b\tc"},
       {"abc", 0, ""},
   };
@@ -166,13 +164,13 @@ TEST(TextUtil, FindValue) {
       {"Key=  x  \nrest", "Key=", nullptr, "x  "},
       {"alias( X )", "(", ")", "X"},
       {"alias()", "(", ")", ""},
-      {"B\nE", "B", "E", ""},                   // end key on the next line
+      {"B\nE", "B", "E", ""},  // end key on the next line
       {"B \t\n  two\n lines \n\t E", "B", "E", "  two\n lines "},
-      {"a=1, b=2", "b=", nullptr, "2"},         // first occurrence, value at the end
-      {"name=", "name=", nullptr, ""},          // key at the very end
+      {"a=1, b=2", "b=", nullptr, "2"},  // first occurrence, value at the end
+      {"name=", "name=", nullptr, ""},   // key at the very end
       {"name=\r\n", "name=", nullptr, ""},
-      {"K=\xe9t\xe9", "K=", nullptr, ""},       // a high byte ends the token
-      {"  X", "  ", "X", ""},                   // never steps back into the key
+      {"K=\xe9t\xe9", "K=", nullptr, ""},  // a high byte ends the token
+      {"  X", "  ", "X", ""},              // never steps back into the key
       {"\r\nE", "\r", "E", ""},
   };
   for (const Case& c : cases) {
@@ -212,14 +210,10 @@ TEST(TextUtil, FindValueMissingKeys) {
 
 TEST(TextUtil, CountTokens) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"a b  c", 3},
-      {"  \r\n  a\tb\nc d e", 2},   // first non-blank line only
-      {"", 0},
-      {" \r\n\t ", 0},
-      {"abc", 1},
-      {"a\xe9 b c\xff", 3},         // high bytes belong to a token
-      {"a \xe9 b", 3},
-      {"a b \r\n", 2},
+      {"a b  c", 3},   {"  \r\n  a\tb\nc d e", 2},  // first non-blank line only
+      {"", 0},         {" \r\n\t ", 0},
+      {"abc", 1},      {"a\xe9 b c\xff", 3},  // high bytes belong to a token
+      {"a \xe9 b", 3}, {"a b \r\n", 2},
   };
   for (const auto& c : cases) {
     Text t(c.first);
@@ -242,8 +236,10 @@ TEST(TextUtil, CountFields) {
       {"a", 1},
       {"a,b,,, ", 2},
       {"\n  one, two , three\r\nfour", 3},
-      {"a\xe9,b,c", 1},   // a high byte ends the count
-      {"a,\xe9" "b,c", 1},
+      {"a\xe9,b,c", 1},  // a high byte ends the count
+      {"a,\xe9"
+       "b,c",
+       1},
       {"\xe9", 1},
   };
   for (const auto& c : cases) {
@@ -267,7 +263,7 @@ TEST(TextUtil, NormaliseSpacing) {
       {"", ""},
       {"    ", ""},
       {"a  ", "a"},
-      {"\ta", "\t a"},            // a leading tab is a separator, not dropped
+      {"\ta", "\t a"},  // a leading tab is a separator, not dropped
       {"a\nb", "a \n b"},
       {"a<b>{c}", "a < b > { c }"},
       {"((", "( ("},
@@ -311,9 +307,9 @@ TEST(TextUtil, ReplaceAll) {
       {"a--b--", 6, "--", "+++", "a+++b+++"},
       {"--", 2, "--", "", ""},
       {"abc", 3, "x", "y", "abc"},
-      {"xa--", 3, "--", "+", "xa-"},   // an occurrence past length is not replaced
+      {"xa--", 3, "--", "+", "xa-"},  // an occurrence past length is not replaced
       {std::string("ab\0ab", 5), 5, "ab", "c", std::string("c\0c", 3)},
-      {"abc", 3, "", "z", "abc"},      // an empty pattern replaces nothing
+      {"abc", 3, "", "z", "abc"},  // an empty pattern replaces nothing
   };
   for (const Case& c : cases) {
     std::vector<char> buffer(c.buffer.begin(), c.buffer.end());
@@ -406,9 +402,9 @@ TEST(TextUtil, ReadNumbers) {
       {"\r\n-1.5E+2\t\n0.1", 2, {-150.0, static_cast<double>(0.1f)}, 14},
       {"", 2, {}, 0},
       {"  ", 1, {}, 2},
-      {"1 nan 2", 3, {1.0}, 2},       // no number is repeated in place
+      {"1 nan 2", 3, {1.0}, 2},  // no number is repeated in place
       {"inf", 1, {}, 0},
-      {"1e99 1", 2, {}, 4},           // overflows single precision
+      {"1e99 1", 2, {}, 4},  // overflows single precision
       {"7", 0, {}, 0},
   };
   for (const Case& c : cases) {

@@ -10,21 +10,18 @@
 
 namespace {
 
-void expectBox(const CACut& cut, double low, double high)
-{
+void expectBox(const CACut& cut, double low, double high) {
   ASSERT_EQ(cut.m_dim, 1);
   ASSERT_EQ(cut.m_intervalsN, 1);
   EXPECT_DOUBLE_EQ(cut.interval(1, 1).low, low);
   EXPECT_DOUBLE_EQ(cut.interval(1, 1).high, high);
 }
 
-testing::Matcher<const std::string&> assertion(const char* text)
-{
+testing::Matcher<const std::string&> assertion(const char* text) {
   return testing::HasSubstr(std::string("Assertion failed: \"") + text + "\", file vokt_core/universe.cpp");
 }
 
-TEST(Universe, ConstructionCopyAndAssignment)
-{
+TEST(Universe, ConstructionCopyAndAssignment) {
   CUniverse u(0.0, 1.0, 1);
   EXPECT_EQ(u.m_dim, 1);
   EXPECT_EQ(u.bound(0).low, 0.0);
@@ -44,8 +41,7 @@ TEST(Universe, ConstructionCopyAndAssignment)
   EXPECT_TRUE(u == product);
 }
 
-TEST(Universe, EqualityIsBytewise)
-{
+TEST(Universe, EqualityIsBytewise) {
   EXPECT_TRUE(CUniverse(0.0, 1.0) == CUniverse(0.0, 1.0));
   EXPECT_FALSE(CUniverse(0.0, 1.0) == CUniverse(0.0, 2.0));
   EXPECT_FALSE(CUniverse(0.0, 1.0) == CUniverse(-0.0, 1.0));
@@ -53,24 +49,21 @@ TEST(Universe, EqualityIsBytewise)
   EXPECT_TRUE(CUniverse(0.0, 1.0, 0) == CUniverse(5.0, 6.0, 0));
 }
 
-TEST(ACut, EmptyCuts)
-{
+TEST(ACut, EmptyCuts) {
   CACut twoEmpty(2, 1);
   EXPECT_EQ(twoEmpty.m_intervalsN, 2);
   EXPECT_EQ(twoEmpty.interval(2, 1).low, 1.0);
   EXPECT_EQ(twoEmpty.interval(2, 1).high, -1.0);
   EXPECT_TRUE(twoEmpty.isEmpty());
   EXPECT_TRUE(twoEmpty.isConvex());
-  for (double x : {-1.0, 0.0, 1.0})
-    EXPECT_FALSE(twoEmpty.isIn(&x));
+  for (double x : {-1.0, 0.0, 1.0}) EXPECT_FALSE(twoEmpty.isIn(&x));
 
   CACut none(0, 1);
   EXPECT_TRUE(none.isEmpty());
   EXPECT_FALSE(none.isIn(0.5));
 }
 
-TEST(ACut, MembershipOfBoxes)
-{
+TEST(ACut, MembershipOfBoxes) {
   CACut cut(2, 2);
   cut.interval(1, 1) = {0, 1};
   cut.interval(1, 2) = {0, 1};
@@ -98,8 +91,7 @@ TEST(ACut, MembershipOfBoxes)
   EXPECT_FALSE(noDim.isEmpty());
 }
 
-TEST(ACut, ValueSemantics)
-{
+TEST(ACut, ValueSemantics) {
   CACut cut(2, 1);
   cut.interval(2, 1) = {3, 4};
   CACut copy(cut);
@@ -114,8 +106,7 @@ TEST(ACut, ValueSemantics)
   EXPECT_EQ(assigned.interval(2, 1).low, 3.0);
 }
 
-TEST(ACut, IntervalArithmetic)
-{
+TEST(ACut, IntervalArithmetic) {
   const CACut x(1.0, 2.0);
   expectBox(x + CACut(0.5, 1.0), 1.5, 3.0);
   expectBox(x - CACut(0.5, 1.0), 0.0, 1.5);
@@ -125,8 +116,7 @@ TEST(ACut, IntervalArithmetic)
   expectBox(x / CACut(-4.0, -2.0), -1.0, -0.25);
 }
 
-TEST(ACut, ComparisonsAndDistance)
-{
+TEST(ACut, ComparisonsAndDistance) {
   EXPECT_DOUBLE_EQ(CACut::distance(CACut(0.0, 1.0), CACut(0.5, 3.0)), 2.0);
   EXPECT_TRUE(CACut::isSubsetOf(CACut(0.2, 0.4), CACut(0.0, 1.0)));
   EXPECT_FALSE(CACut::isSubsetOf(CACut(0.0, 1.0), CACut(0.2, 0.4)));
@@ -134,8 +124,7 @@ TEST(ACut, ComparisonsAndDistance)
   EXPECT_TRUE(CACut::isSupersetOf(CACut(0.0, 1.0), CACut(0.2, 0.4)));
 }
 
-TEST(ACut, OneCoordinateMembershipReadsDimensionZeroOnly)
-{
+TEST(ACut, OneCoordinateMembershipReadsDimensionZeroOnly) {
   CACut cut(1, 2);
   cut.interval(1, 1) = {-1, 1};
   cut.interval(1, 2) = {5, 6};
@@ -143,8 +132,7 @@ TEST(ACut, OneCoordinateMembershipReadsDimensionZeroOnly)
   EXPECT_FALSE(cut.isIn(2.0));
 }
 
-TEST(ACutDeathTest, OperandChecks)
-{
+TEST(ACutDeathTest, OperandChecks) {
   const CACut one(1.0, 2.0);
   const CACut two(2, 1);
   const char* single = "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1";
@@ -152,21 +140,21 @@ TEST(ACutDeathTest, OperandChecks)
     std::function<void()> run;
     const char* text;
   } cases[] = {
-    {[&] { one + two; }, single},
-    {[&] { two - one; }, single},
-    {[&] { one * two; }, single},
-    {[&] { CACut::distance(one, two); }, single},
-    {[&] { one / CACut(-1.0, 1.0); }, "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))"},
-    {[&] { one / CACut(0.0, 0.0); }, "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))"},
-    {[&] { CACut::isSubsetOf(two, one); }, "aCut1.m_dim == 1 && aCut1.m_intervalsN == 1"},
-    {[&] { CACut::isSupersetOf(one, two); }, "aCut1.m_dim == 1 && aCut1.m_intervalsN == 1"},
+      {[&] { one + two; }, single},
+      {[&] { two - one; }, single},
+      {[&] { one* two; }, single},
+      {[&] { CACut::distance(one, two); }, single},
+      {[&] { one / CACut(-1.0, 1.0); },
+       "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))"},
+      {[&] { one / CACut(0.0, 0.0); },
+       "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))"},
+      {[&] { CACut::isSubsetOf(two, one); }, "aCut1.m_dim == 1 && aCut1.m_intervalsN == 1"},
+      {[&] { CACut::isSupersetOf(one, two); }, "aCut1.m_dim == 1 && aCut1.m_intervalsN == 1"},
   };
-  for (const Case& k : cases)
-    EXPECT_DEATH(k.run(), assertion(k.text)) << k.text;
+  for (const Case& k : cases) EXPECT_DEATH(k.run(), assertion(k.text)) << k.text;
 }
 
-TEST(Numeric, SmallFunctions)
-{
+TEST(Numeric, SmallFunctions) {
   EXPECT_EQ(midpoint(1.0, 2.0), 1.5);
   EXPECT_EQ(interpolate(0.5, 0.0, 1.0, 10.0, 20.0), 15.0);
   EXPECT_EQ(clampValue(0.0, 5.0, 1.0), 1.0);
@@ -174,8 +162,7 @@ TEST(Numeric, SmallFunctions)
   EXPECT_EQ(clampValue(0.0, 0.5, 1.0), 0.5);
 }
 
-TEST(Numeric, RandomIntStaysInRange)
-{
+TEST(Numeric, RandomIntStaysInRange) {
   for (int i = 0; i < 200; ++i) {
     int32_t r = randomInt(3.0);
     EXPECT_GE(r, 0);

@@ -5,8 +5,7 @@
 namespace {
 
 // Letters and digits as the C locale classifies them.
-bool isLetterOrDigit(char c)
-{
+bool isLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
@@ -19,40 +18,27 @@ BaseParser::BaseParser()
       m_status(PARSE_OK),
       m_errorPos(0),
       m_tokenValue(),
-      m_lookahead(NO_LOOKAHEAD)
-{
-}
+      m_lookahead(NO_LOOKAHEAD) {}
 
-void BaseParser::setText(const char* text)
-{
+void BaseParser::setText(const char* text) {
   m_pos = 0;
   m_text = text;
   m_status = PARSE_OK;
 }
 
-bool BaseParser::matchWord(const char* word)
-{
-  if (m_text == nullptr)
-    return false;
+bool BaseParser::matchWord(const char* word) {
+  if (m_text == nullptr) return false;
   const char* at = m_text + m_pos;
-  if (word[0] != '\0' && at[0] != word[0])
-    return false;
+  if (word[0] != '\0' && at[0] != word[0]) return false;
   const size_t length = std::strlen(word);
-  if (std::strncmp(at, word, length) != 0 || isLetterOrDigit(at[length]))
-    return false;
+  if (std::strncmp(at, word, length) != 0 || isLetterOrDigit(at[length])) return false;
   m_pos += static_cast<int32_t>(length);
   return true;
 }
 
-void BaseParser::skipBlanks()
-{
-  if (m_text == nullptr)
-    return;
-  while (isBlank(m_text[m_pos]))
-    ++m_pos;
+void BaseParser::skipBlanks() {
+  if (m_text == nullptr) return;
+  while (isBlank(m_text[m_pos])) ++m_pos;
 }
 
-bool BaseParser::isBlank(char c)
-{
-  return c == ' ' || c == '\t';
-}
+bool BaseParser::isBlank(char c) { return c == ' ' || c == '\t'; }

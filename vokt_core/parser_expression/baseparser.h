@@ -18,14 +18,14 @@ enum { PARSE_SYNTAX_ERROR = 0, PARSE_OK = 1, PARSE_SIGN_REFUSED = 2 };
 const int32_t NO_LOOKAHEAD = -2;
 
 class BaseParser {
-public:
+ public:
   int32_t m_pos;         // current position in m_text
   int32_t m_tokenStart;  // where the last token began
   const char* m_text;    // not owned; null before the first setText
   int32_t m_status;      // PARSE_OK, PARSE_SYNTAX_ERROR or PARSE_SIGN_REFUSED
   int32_t m_errorPos;    // m_tokenStart when the error was reported
   CTokenValue m_tokenValue;
-  int32_t m_lookahead;   // the token held, or NO_LOOKAHEAD
+  int32_t m_lookahead;  // the token held, or NO_LOOKAHEAD
 
   BaseParser();
 
@@ -37,7 +37,7 @@ public:
   void skipBlanks();
   static bool isBlank(char c);
 
-protected:
+ protected:
   ~BaseParser() = default;
 };
 

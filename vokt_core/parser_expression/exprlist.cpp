@@ -4,13 +4,9 @@
 
 CExprList::CExprList() : m_cellsN(0), m_head(nullptr), m_tail(nullptr) {}
 
-CExprList::~CExprList()
-{
-  clear();
-}
+CExprList::~CExprList() { clear(); }
 
-void CExprList::append(ELingExpr* node)
-{
+void CExprList::append(ELingExpr* node) {
   CExprCell* cell = new CExprCell{node, nullptr};
   if (m_tail != nullptr)
     m_tail->m_next = cell;
@@ -20,8 +16,7 @@ void CExprList::append(ELingExpr* node)
   ++m_cellsN;
 }
 
-void CExprList::removeEqual(const ELingExpr* node)
-{
+void CExprList::removeEqual(const ELingExpr* node) {
   CExprCell* previous = nullptr;
   CExprCell* cell = m_head;
   while (cell != nullptr) {
@@ -31,8 +26,7 @@ void CExprList::removeEqual(const ELingExpr* node)
         previous->m_next = next;
       else
         m_head = next;
-      if (cell == m_tail)
-        m_tail = previous;
+      if (cell == m_tail) m_tail = previous;
       delete cell;
       --m_cellsN;
     } else {
@@ -42,8 +36,7 @@ void CExprList::removeEqual(const ELingExpr* node)
   }
 }
 
-void CExprList::clear()
-{
+void CExprList::clear() {
   while (m_head != nullptr) {
     CExprCell* next = m_head->m_next;
     delete m_head;
@@ -53,8 +46,7 @@ void CExprList::clear()
   m_cellsN = 0;
 }
 
-void CExprList::deleteNodes()
-{
+void CExprList::deleteNodes() {
   for (CExprCell* cell = m_head; cell != nullptr; cell = cell->m_next) {
     delete cell->m_expr;
     cell->m_expr = nullptr;

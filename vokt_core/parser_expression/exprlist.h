@@ -14,7 +14,7 @@ struct CExprCell {
 
 // Singly linked; owns its cells, not the nodes.
 class CExprList {
-public:
+ public:
   int32_t m_cellsN;
   CExprCell* m_head;
   CExprCell* m_tail;

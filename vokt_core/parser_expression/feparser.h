@@ -13,20 +13,15 @@ class CSettings;
 class ELingExpr;
 
 // What the parser reduced last (CFEParser::m_lastKind).
-enum {
-  REDUCED_NOTHING = -1,
-  REDUCED_HEDGE = 0,
-  REDUCED_ATOM = 1,
-  REDUCED_USER_TERM = 2
-};
+enum { REDUCED_NOTHING = -1, REDUCED_HEDGE = 0, REDUCED_ATOM = 1, REDUCED_USER_TERM = 2 };
 
 class CFEParser final : public BaseParser {
-public:
-  ELingExpr* m_result;    // root of the last accepted parse, owned by the caller
-  CExprList* m_nodes;     // owned; nodes not yet owned by another node
-  CSettings* m_var;       // m_settings unless they are linear-combination settings
-  CSettings* m_settings;  // the settings owning this parser
-  int32_t m_lastKind;     // REDUCED_*
+ public:
+  ELingExpr* m_result;       // root of the last accepted parse, owned by the caller
+  CExprList* m_nodes;        // owned; nodes not yet owned by another node
+  CSettings* m_var;          // m_settings unless they are linear-combination settings
+  CSettings* m_settings;     // the settings owning this parser
+  int32_t m_lastKind;        // REDUCED_*
   CTokenValue m_savedValue;  // m_tokenValue when a hedge was reduced
 
   explicit CFEParser(CSettings* settings);

@@ -30,7 +30,7 @@ enum { EXPR_AND = 0, EXPR_OR = 1 };
 const int32_t HEDGE_ABOUT = 10;
 
 class ELingExpr {
-public:
+ public:
   int32_t m_kind;
   bool m_bracketed;  // written inside parentheses
 
@@ -57,30 +57,30 @@ public:
 };
 
 class EFuzzyExpr : public ELingExpr {
-public:
+ public:
   CSettings* m_var;  // linguistic context, not owned; null when there is none
 
-protected:
+ protected:
   EFuzzyExpr(int32_t kind, CSettings* var);
 };
 
 class ETerm : public EFuzzyExpr {
-protected:
+ protected:
   ETerm(int32_t kind, CSettings* var);
 };
 
 class EModifTerm : public ETerm {
-public:
+ public:
   int32_t m_hedge;  // -1 none, 0..7 the scale's hedges, 8 no/not, 10 about
 
   char* toText(char* buffer) const override;
 
-protected:
+ protected:
   EModifTerm(int32_t kind, CSettings* var, int32_t hedge);
 };
 
 class EFuzzyTerm : public EModifTerm {
-public:
+ public:
   int32_t m_sign;  // -1, 0 or +1
   int32_t m_atom;  // 0 small, 1 medium, 2 big
 
@@ -93,7 +93,7 @@ public:
 };
 
 class EZeroTerm : public EModifTerm {
-public:
+ public:
   int32_t m_sign;
 
   explicit EZeroTerm(int32_t hedge);
@@ -103,7 +103,7 @@ public:
 };
 
 class EFuzzyNumber : public EModifTerm {
-public:
+ public:
   double m_value;
 
   EFuzzyNumber(CSettings* var, int32_t hedge, double value);
@@ -117,7 +117,7 @@ public:
 };
 
 class EUserTerm : public ETerm {
-public:
+ public:
   int32_t m_index;  // in the context's user-term list
 
   EUserTerm(CSettings* var, int32_t index);
@@ -127,7 +127,7 @@ public:
 };
 
 class EBinaryExpr : public EFuzzyExpr {
-public:
+ public:
   ELingExpr* m_left;   // owned
   ELingExpr* m_right;  // owned
   int32_t m_op;        // EXPR_AND or EXPR_OR
@@ -141,12 +141,12 @@ public:
 };
 
 class ESpecialExpr : public ELingExpr {
-protected:
+ protected:
   explicit ESpecialExpr(int32_t kind);
 };
 
 class EUndefExpr : public ESpecialExpr {
-public:
+ public:
   EUndefExpr();
 
   char* toText(char* buffer) const override;
@@ -154,7 +154,7 @@ public:
 };
 
 class EIgnorExpr : public ESpecialExpr {
-public:
+ public:
   EIgnorExpr();
 
   char* toText(char* buffer) const override;
@@ -162,7 +162,7 @@ public:
 };
 
 class ESingletonExpr : public ELingExpr {
-public:
+ public:
   double m_value;
 
   explicit ESingletonExpr(double value);

@@ -20,8 +20,7 @@ std::string rulePath;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* dir = std::getenv("TMPDIR");
-  rulePath = std::string(dir && *dir ? dir : "/tmp") + "/rb_load_fuzz_" +
-             std::to_string(getpid()) + ".rules";
+  rulePath = std::string(dir && *dir ? dir : "/tmp") + "/rb_load_fuzz_" + std::to_string(getpid()) + ".rules";
   // The reader's warning line would flood the output.
   if (!std::freopen("/dev/null", "w", stdout)) std::abort();
   return 0;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "exprlist.h"
 #include "expr_fixture.h"
+#include "exprlist.h"
 #include "fegrammar.h"
 #include "lingexpr.h"
 #include "lingset.h"
@@ -17,8 +17,7 @@ namespace {
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
-std::string format(const char* pattern, ...)
-{
+std::string format(const char* pattern, ...) {
   char text[128];
   va_list args;
   va_start(args, pattern);
@@ -29,8 +28,7 @@ std::string format(const char* pattern, ...)
 
 // Structure of a tree: term(sign,hedge,atom), zero(sign,hedge), about(hedge,value),
 // user(index), undef, ignor, single(value), and(l,r), or(l,r); [..] when bracketed.
-std::string dump(const ELingExpr* expr)
-{
+std::string dump(const ELingExpr* expr) {
   std::string text;
   if (const auto* binary = dynamic_cast<const EBinaryExpr*>(expr))
     text = std::string(binary->m_op == EXPR_AND ? "and(" : "or(") + dump(binary->m_left) + "," +
@@ -63,29 +61,31 @@ struct Case {
 };
 
 class ParserTest : public ::testing::Test {
-protected:
-  ParserTest() : asymmetric(0, 1), symmetric(-1, 1), linc(0, 1), bare(nullptr), triang(0, 10)
-  {
+ protected:
+  ParserTest() : asymmetric(0, 1), symmetric(-1, 1), linc(0, 1), bare(nullptr), triang(0, 10) {
     addUserTerm(asymmetric, {"warm", "hot"});
     addUserTerm(symmetric, {"warm", "hot"});
   }
 
-  CFEParser& parser(Context context)
-  {
+  CFEParser& parser(Context context) {
     switch (context) {
-      case ASYMMETRIC: return *asymmetric.m_parser;
-      case SYMMETRIC: return *symmetric.m_parser;
-      case LINC: return *linc.m_parser;
-      case NO_SETTINGS: return bare;
-      case TRIANG: return *triang.m_parser;
+      case ASYMMETRIC:
+        return *asymmetric.m_parser;
+      case SYMMETRIC:
+        return *symmetric.m_parser;
+      case LINC:
+        return *linc.m_parser;
+      case NO_SETTINGS:
+        return bare;
+      case TRIANG:
+        return *triang.m_parser;
     }
     return bare;
   }
 
   // The tree's dump, or "!status@position" for a refusal. A refusal leaves
   // neither a result nor a pending node.
-  std::string outcome(Context context, const std::string& text)
-  {
+  std::string outcome(Context context, const std::string& text) {
     CFEParser& p = parser(context);
     ELingExpr* root = p.parse(text.c_str());
     if (p.m_status != PARSE_OK) {
@@ -95,16 +95,14 @@ protected:
       return format("!%d@%d", p.m_status, p.m_errorPos);
     }
     EXPECT_NE(root, nullptr);
-    if (root == nullptr)
-      return "null";
+    if (root == nullptr) return "null";
     EXPECT_EQ(p.m_nodes->m_cellsN, 1);
     std::string result = dump(root);
     delete root;
     return result;
   }
 
-  void expectCases(const std::vector<Case>& cases)
-  {
+  void expectCases(const std::vector<Case>& cases) {
     for (const Case& c : cases)
       EXPECT_EQ(outcome(c.context, c.text), c.expected) << "text '" << c.text << "'";
   }
@@ -116,17 +114,15 @@ protected:
   CTriangSettings triang;
 };
 
-TEST_F(ParserTest, EachAtomTakesItsOwnHedges)
-{
+TEST_F(ParserTest, EachAtomTakesItsOwnHedges) {
   struct Hedge {
     const char* word;
     int code;
   };
-  const Hedge hedges[] = {{"ex", 0},   {"extremely", 0},     {"si", 1},  {"significantly", 1},
-                          {"ve", 2},   {"very", 2},          {"ra", 3},  {"rather", 3},
-                          {"ml", 4},   {"more or less", 4},  {"ro", 5},  {"roughly", 5},
-                          {"qr", 6},   {"quite roughly", 6}, {"vr", 7},  {"very roughly", 7},
-                          {"no", 8},   {"not", 8}};
+  const Hedge hedges[] = {
+      {"ex", 0}, {"extremely", 0},     {"si", 1}, {"significantly", 1}, {"ve", 2}, {"very", 2},
+      {"ra", 3}, {"rather", 3},        {"ml", 4}, {"more or less", 4},  {"ro", 5}, {"roughly", 5},
+      {"qr", 6}, {"quite roughly", 6}, {"vr", 7}, {"very roughly", 7},  {"no", 8}, {"not", 8}};
   for (const Hedge& hedge : hedges) {
     const std::string word = hedge.word;
     const bool forMedium = hedge.code >= 4;
@@ -142,8 +138,7 @@ TEST_F(ParserTest, EachAtomTakesItsOwnHedges)
   }
 }
 
-TEST_F(ParserTest, TermsAndHedges)
-{
+TEST_F(ParserTest, TermsAndHedges) {
   expectCases({
       {ASYMMETRIC, "sm", "term(0,-1,0)"},
       {ASYMMETRIC, "medium", "term(0,-1,1)"},
@@ -171,8 +166,7 @@ TEST_F(ParserTest, TermsAndHedges)
   });
 }
 
-TEST_F(ParserTest, AndBindsTighterThanOrBothFromTheLeft)
-{
+TEST_F(ParserTest, AndBindsTighterThanOrBothFromTheLeft) {
   expectCases({
       {ASYMMETRIC, "sm or bi and me", "or(term(0,-1,0),and(term(0,-1,2),term(0,-1,1)))"},
       {ASYMMETRIC, "sm and bi or me", "or(and(term(0,-1,0),term(0,-1,2)),term(0,-1,1))"},
@@ -191,8 +185,7 @@ TEST_F(ParserTest, AndBindsTighterThanOrBothFromTheLeft)
   });
 }
 
-TEST_F(ParserTest, SignsOnlyBeforeTermsAndInSymmetricContexts)
-{
+TEST_F(ParserTest, SignsOnlyBeforeTermsAndInSymmetricContexts) {
   expectCases({
       {SYMMETRIC, "-sm", "term(-1,-1,0)"},
       {SYMMETRIC, "- ve bi", "term(-1,2,2)"},
@@ -217,8 +210,7 @@ TEST_F(ParserTest, SignsOnlyBeforeTermsAndInSymmetricContexts)
   });
 }
 
-TEST_F(ParserTest, SpecialsStandAlone)
-{
+TEST_F(ParserTest, SpecialsStandAlone) {
   expectCases({
       {ASYMMETRIC, "undef", "undef"},
       {ASYMMETRIC, " ignor ", "ignor"},
@@ -229,8 +221,7 @@ TEST_F(ParserTest, SpecialsStandAlone)
   });
 }
 
-TEST_F(ParserTest, NumbersAreSingletonsOnlyWithoutALinguisticContext)
-{
+TEST_F(ParserTest, NumbersAreSingletonsOnlyWithoutALinguisticContext) {
   expectCases({
       {LINC, "0.5", "single(0.5)"},
       {LINC, " -3 ", "single(-3)"},
@@ -248,8 +239,7 @@ TEST_F(ParserTest, NumbersAreSingletonsOnlyWithoutALinguisticContext)
   });
 }
 
-TEST_F(ParserTest, UserTermsComeBeforeKeywords)
-{
+TEST_F(ParserTest, UserTermsComeBeforeKeywords) {
   expectCases({
       {ASYMMETRIC, "warm", "user(0)"},
       {ASYMMETRIC, "hot and sm", "and(user(0),term(0,-1,0))"},
@@ -263,8 +253,7 @@ TEST_F(ParserTest, UserTermsComeBeforeKeywords)
   });
 }
 
-TEST_F(ParserTest, EmptyAndStrayTextsAreRefused)
-{
+TEST_F(ParserTest, EmptyAndStrayTextsAreRefused) {
   expectCases({
       {ASYMMETRIC, "", "!0@0"},
       {ASYMMETRIC, "  \t ", "!0@4"},
@@ -284,21 +273,20 @@ TEST_F(ParserTest, EmptyAndStrayTextsAreRefused)
 
 // m_lastKind and m_savedValue tell the term decomposition what the parser
 // reduced last; the value is that of the token read after the hedge.
-TEST_F(ParserTest, LastReductionAndSavedValue)
-{
+TEST_F(ParserTest, LastReductionAndSavedValue) {
   struct Row {
     const char* text;
     int lastKind;
     int savedCode;
   };
   const Row rows[] = {
-      {"ve", REDUCED_HEDGE, 2},        // end of text: the hedge's own code
+      {"ve", REDUCED_HEDGE, 2},  // end of text: the hedge's own code
       {"not", REDUCED_HEDGE, 8},
       {"ro", REDUCED_HEDGE, 5},
-      {"ve x", REDUCED_HEDGE, 2},      // a plain character leaves the value
-      {"ve sm", REDUCED_ATOM, 0},      // sm's code, read before the hedge was reduced
+      {"ve x", REDUCED_HEDGE, 2},  // a plain character leaves the value
+      {"ve sm", REDUCED_ATOM, 0},  // sm's code, read before the hedge was reduced
       {"ex bi", REDUCED_ATOM, 2},
-      {"ve warm", REDUCED_HEDGE, 0},   // the user term's index
+      {"ve warm", REDUCED_HEDGE, 0},  // the user term's index
       {"ro ze", REDUCED_HEDGE, 0},
       {"warm", REDUCED_USER_TERM, -7},
       {"sm or warm", REDUCED_USER_TERM, -7},
@@ -318,8 +306,7 @@ TEST_F(ParserTest, LastReductionAndSavedValue)
   EXPECT_EQ(p.m_savedValue.number, 0.25);
 }
 
-TEST_F(ParserTest, LexerTokensValuesAndPositions)
-{
+TEST_F(ParserTest, LexerTokensValuesAndPositions) {
   struct Token {
     int token;
     int start;
@@ -327,8 +314,8 @@ TEST_F(ParserTest, LexerTokensValuesAndPositions)
   CFEParser& p = parser(ASYMMETRIC);
   p.setText("very roughly  very(small)+ 2.5 2x hot about-1");
   const std::vector<Token> expected = {
-      {TOK_VR, 0}, {TOK_VE, 14}, {'(', 18}, {TOK_SMALL, 19}, {')', 24}, {'+', 25}, {TOK_NUM, 27},
-      {'2', 31},   {'x', 32},    {TOK_USERTERM, 34}, {TOK_ABOUT, 38}, {TOK_NUM, 43}, {0, 45}, {0, 45}};
+      {TOK_VR, 0}, {TOK_VE, 14}, {'(', 18},          {TOK_SMALL, 19}, {')', 24},     {'+', 25}, {TOK_NUM, 27},
+      {'2', 31},   {'x', 32},    {TOK_USERTERM, 34}, {TOK_ABOUT, 38}, {TOK_NUM, 43}, {0, 45},   {0, 45}};
   for (const Token& token : expected) {
     EXPECT_EQ(p.nextToken(), token.token) << "at " << token.start;
     EXPECT_EQ(p.m_tokenStart, token.start);
@@ -345,8 +332,7 @@ TEST_F(ParserTest, LexerTokensValuesAndPositions)
   EXPECT_EQ(p.m_tokenValue.code, 7);
 }
 
-TEST_F(ParserTest, RunParserResultsAndReuse)
-{
+TEST_F(ParserTest, RunParserResultsAndReuse) {
   CFEParser& p = parser(ASYMMETRIC);
   p.setText("sm or bi");
   EXPECT_EQ(p.runParser(), 0);
@@ -362,17 +348,14 @@ TEST_F(ParserTest, RunParserResultsAndReuse)
   EXPECT_EQ(p.m_status, PARSE_OK);
 }
 
-std::string repeat(const std::string& text, int count)
-{
+std::string repeat(const std::string& text, int count) {
   std::string result;
-  for (int i = 0; i < count; ++i)
-    result += text;
+  for (int i = 0; i < count; ++i) result += text;
   return result;
 }
 
 // The stacks hold at most 10000 entries; nesting n parentheses needs n + 3.
-TEST_F(ParserTest, StackLimit)
-{
+TEST_F(ParserTest, StackLimit) {
   CFEParser& p = parser(ASYMMETRIC);
   const std::string deepest = repeat("(", 9996) + "sm" + repeat(")", 9996);
   ELingExpr* root = p.parse(deepest.c_str());
@@ -392,8 +375,7 @@ TEST_F(ParserTest, StackLimit)
   EXPECT_EQ(outcome(ASYMMETRIC, repeat("(sm or ", 4000) + "bi"), "!0@23325");
 }
 
-TEST_F(ParserTest, LongTextsEndInATreeOrARefusal)
-{
+TEST_F(ParserTest, LongTextsEndInATreeOrARefusal) {
   const int count = 200000;
   const std::string chain = repeat("ve sm or ", count) + "bi";
   CFEParser& p = parser(ASYMMETRIC);

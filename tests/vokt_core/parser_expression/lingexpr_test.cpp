@@ -15,8 +15,7 @@
 namespace {
 
 // "ok", or the message of the refusal (whose position is -2 and text null).
-std::string checkOutcome(const ELingExpr& expr)
-{
+std::string checkOutcome(const ELingExpr& expr) {
   try {
     EXPECT_TRUE(expr.check());
     return "ok";
@@ -31,8 +30,7 @@ std::string checkOutcome(const ELingExpr& expr)
 
 // toText into a buffer of exactly textLength() + 1 characters, followed by
 // guard characters that must stay untouched.
-std::string textOf(const ELingExpr& expr)
-{
+std::string textOf(const ELingExpr& expr) {
   const size_t length = expr.textLength();
   std::vector<char> buffer(length + 1 + 8, '#');
   buffer[0] = '\0';
@@ -43,15 +41,11 @@ std::string textOf(const ELingExpr& expr)
 }
 
 class ExprTest : public ::testing::Test {
-protected:
-  ExprTest() : unit(0, 1), symmetric(-1, 1), linc(0, 1)
-  {
-    addUserTerm(symmetric, {"warm", "hot"});
-  }
+ protected:
+  ExprTest() : unit(0, 1), symmetric(-1, 1), linc(0, 1) { addUserTerm(symmetric, {"warm", "hot"}); }
 
   // The tree of a text that the settings' parser accepts.
-  ELingExpr* tree(CSettings& settings, const char* text)
-  {
+  ELingExpr* tree(CSettings& settings, const char* text) {
     ELingExpr* root = settings.m_parser->parse(text);
     EXPECT_EQ(settings.m_parser->m_status, PARSE_OK) << text;
     return root;
@@ -62,8 +56,7 @@ protected:
   CLinCSettings linc;
 };
 
-TEST_F(ExprTest, CheckRefusesMinusOnNonNegativeContextsAndNumbersOutside)
-{
+TEST_F(ExprTest, CheckRefusesMinusOnNonNegativeContextsAndNumbersOutside) {
   const std::string negative = "negative term is not allowed in this context";
   const std::string outside = "fuzzy number out of context";
   CBasicSettings upper(0.5, 1);
@@ -101,8 +94,7 @@ TEST_F(ExprTest, CheckRefusesMinusOnNonNegativeContextsAndNumbersOutside)
   EXPECT_EQ(checkOutcome(signedZero), "ok");
 }
 
-TEST_F(ExprTest, CanonicalTexts)
-{
+TEST_F(ExprTest, CanonicalTexts) {
   struct Row {
     CSettings* settings;
     const char* text;
@@ -130,8 +122,7 @@ TEST_F(ExprTest, CanonicalTexts)
   }
 }
 
-TEST_F(ExprTest, TextsOfAnyLengthFitTheirMeasure)
-{
+TEST_F(ExprTest, TextsOfAnyLengthFitTheirMeasure) {
   const std::string name(500, 'w');
   addUserTerm(symmetric, {name.c_str(), "w"});
   ELingExpr* root = tree(symmetric, "(w or ve sm) and w");
@@ -147,15 +138,13 @@ TEST_F(ExprTest, TextsOfAnyLengthFitTheirMeasure)
   EXPECT_EQ(textOf(pair), " and ");
 }
 
-TEST_F(ExprTest, UserTermIndexOutsideTheListIsAnInternalError)
-{
+TEST_F(ExprTest, UserTermIndexOutsideTheListIsAnInternalError) {
   EUserTerm stray(&symmetric, 1);
   char buffer[64];
   EXPECT_DEATH(stray.toText(buffer), "nIndex >= 0 && nIndex < m_nSize");
 }
 
-TEST_F(ExprTest, ToLingTermFillsOnlyWhatTheExpressionDescribes)
-{
+TEST_F(ExprTest, ToLingTermFillsOnlyWhatTheExpressionDescribes) {
   struct Row {
     CSettings* settings;
     const char* text;
@@ -192,16 +181,15 @@ TEST_F(ExprTest, ToLingTermFillsOnlyWhatTheExpressionDescribes)
 
 // Counts its own destructions.
 class Counted : public ELingExpr {
-public:
+ public:
   explicit Counted(int& deaths) : m_deaths(deaths) {}
   ~Counted() override { ++m_deaths; }
 
-private:
+ private:
   int& m_deaths;
 };
 
-TEST_F(ExprTest, AConnectiveDeletesEachOperandOnce)
-{
+TEST_F(ExprTest, AConnectiveDeletesEachOperandOnce) {
   int deaths = 0;
   delete new EBinaryExpr(new Counted(deaths), EXPR_AND, new Counted(deaths));
   EXPECT_EQ(deaths, 2);
@@ -221,8 +209,7 @@ TEST_F(ExprTest, AConnectiveDeletesEachOperandOnce)
   EXPECT_EQ(deaths, 2 * length + 2);
 }
 
-TEST_F(ExprTest, IsSameMeansTheSameObject)
-{
+TEST_F(ExprTest, IsSameMeansTheSameObject) {
   EFuzzyTerm a(&unit, 2, 0);
   EFuzzyTerm b(&unit, 2, 0);
   EXPECT_TRUE(a.isSame(&a));
@@ -230,8 +217,7 @@ TEST_F(ExprTest, IsSameMeansTheSameObject)
   EXPECT_FALSE(a.isSame(nullptr));
 }
 
-TEST_F(ExprTest, NumbersRescaleClampAndCompare)
-{
+TEST_F(ExprTest, NumbersRescaleClampAndCompare) {
   EFuzzyNumber about(&unit, HEDGE_ABOUT, 0.25);
   ESingletonExpr single(0.25);
   for (ELingExpr* expr : {static_cast<ELingExpr*>(&about), static_cast<ELingExpr*>(&single)}) {
