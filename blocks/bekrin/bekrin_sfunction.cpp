@@ -22,33 +22,7 @@ static const qiv::BlockFrame kFrame = {
     1,                     // pointer work slots: the node
 };
 
-static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, kFrame); }
-
-#define MDL_CHECK_PARAMETERS
-#if defined(MDL_CHECK_PARAMETERS)
-static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, kFrame); }
-#endif
-
-#define MDL_SET_INPUT_PORT_DATA_TYPE
-#if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
-static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-  qiv::setInputPortDataType(S, port, id);
-}
-#endif
-
-#define MDL_SET_OUTPUT_PORT_DATA_TYPE
-#if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
-static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-  qiv::setOutputPortDataType(S, port, id);
-}
-#endif
-
-#define MDL_SET_DEFAULT_PORT_DATA_TYPES
-#if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
-static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, kFrame); }
-#endif
-
-static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
+#include "frame_callbacks.h"
 
 // A path of at most 199 characters and its terminating zero; longer ones are cut.
 static constexpr mwSize kPathBufferSize = 200;
@@ -71,7 +45,5 @@ static void mdlStart(SimStruct* S) {
 static void mdlOutputs(SimStruct* S, int_T) {
   qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
 }
-
-static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, kFrame); }
 
 #include "simulink.c"

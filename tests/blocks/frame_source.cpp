@@ -40,33 +40,7 @@ class Source : public qiv::NodeBase {
 
 }  // namespace
 
-static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, kFrame); }
-
-#define MDL_CHECK_PARAMETERS
-#if defined(MDL_CHECK_PARAMETERS)
-static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, kFrame); }
-#endif
-
-#define MDL_SET_INPUT_PORT_DATA_TYPE
-#if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
-static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-  qiv::setInputPortDataType(S, port, id);
-}
-#endif
-
-#define MDL_SET_OUTPUT_PORT_DATA_TYPE
-#if defined(MDL_SET_OUTPUT_PORT_DATA_TYPE)
-static void mdlSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
-  qiv::setOutputPortDataType(S, port, id);
-}
-#endif
-
-#define MDL_SET_DEFAULT_PORT_DATA_TYPES
-#if defined(MDL_SET_DEFAULT_PORT_DATA_TYPES)
-static void mdlSetDefaultPortDataTypes(SimStruct* S) { qiv::setDefaultPortDataTypes(S, kFrame); }
-#endif
-
-static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
+#include "frame_callbacks.h"
 
 #define MDL_START
 #if defined(MDL_START)
@@ -82,7 +56,5 @@ static void mdlStart(SimStruct* S) {
 static void mdlOutputs(SimStruct* S, int_T) {
   qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
 }
-
-static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, kFrame); }
 
 #include "simulink.c"
