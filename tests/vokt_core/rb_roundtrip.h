@@ -89,9 +89,14 @@ inline std::vector<int> gridsOf(const CRuleBase& rb) {
   return grids;
 }
 
-inline std::string userTermText(const CNamedItem& item) {
+inline std::string namesOf(const CNamedItem& item) {
   std::string text;
   for (char** name = item.m_names; *name; ++name) text += std::string("[") + *name + "]";
+  return text;
+}
+
+inline std::string userTermText(const CNamedItem& item) {
+  std::string text = namesOf(item);
   const CFuzzySet* set = static_cast<const CFuzzySet*>(item.m_item);
   text += set->typeName();
   const CFuzzyParamSet* params = dynamic_cast<const CFuzzyParamSet*>(set);
@@ -99,6 +104,21 @@ inline std::string userTermText(const CNamedItem& item) {
     double p[6];
     params->getParams(p);
     for (int k = 0; k < params->paramCount(); ++k) text += " " + real(readBackFloat(p[k]));
+  }
+  return text;
+}
+
+// The user terms; those that triangular settings make themselves follow
+// from the context, so only their names are compared.
+inline std::string userTermsText(CBasicSettings& settings) {
+  const bool triangular = typeOf(&settings) == "triang";
+  CTriangSettings own(settings.context().low, settings.context().high);
+  std::string text;
+  for (int i = 0; i < settings.m_userTerms.m_nSize; ++i) {
+    const CNamedItem& item = *namedItemAt(settings.m_userTerms, i);
+    const bool made = triangular && i < own.m_userTerms.m_nSize &&
+                      namesOf(item) == namesOf(*namedItemAt(own.m_userTerms, i));
+    text += "\n  " + (made ? namesOf(item) : userTermText(item));
   }
   return text;
 }
@@ -116,10 +136,7 @@ inline std::string variableText(const CRuleBase& rb, int position, int grid) {
     const CScaleParams p = static_cast<CLinguisticSettings*>(v->m_settings)->getScaleParams();
     for (double x : {p.m_smc2, p.m_mea1, p.m_centOfTerms, p.m_bic1}) text += " " + real(readBackFloat(x));
   }
-  if (!v->m_settings->isLinC()) {
-    const CDynArray& terms = static_cast<CBasicSettings*>(v->m_settings)->m_userTerms;
-    for (int i = 0; i < terms.m_nSize; ++i) text += "\n  " + userTermText(*namedItemAt(terms, i));
-  }
+  if (!v->m_settings->isLinC()) text += userTermsText(*static_cast<CBasicSettings*>(v->m_settings));
   return text;
 }
 
@@ -159,6 +176,7 @@ inline bool write(CRuleBase& rb, const std::string& path, std::string& refusal) 
     return true;
   } catch (ESyntax* e) {
     refusal = e->message ? e->message : "";
+    if (e->text) refusal += std::string(" [") + e->text + "]";
     delete e;
     return false;
   }
@@ -249,7 +267,7 @@ inline std::string roundTripFault(CRuleBase& rb, const std::string& path, bool r
   if (fileNamesInference(method)) return checkWritable(rb, path, refusalAllowed);
   std::string refusal;
   if (write(rb, path, refusal)) return "written with an inference method that the file cannot name";
-  if (refusal != "no rule-file keyword for the inference method") return "refused for: " + refusal;
+  if (!startsWith(refusal, "no rule-file keyword for the inference method")) return "refused for: " + refusal;
   rb.m_infMethod = ruleFileInferenceTable[0].method;
   const std::string fault = checkWritable(rb, path, refusalAllowed);
   rb.m_infMethod = method;
