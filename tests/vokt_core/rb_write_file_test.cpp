@@ -57,6 +57,18 @@ std::pair<std::string, std::string> refusalOf(CRuleBase& rb, const char* path) {
   return {"(saved)", ""};
 }
 
+// The refusal of writing rb to the stream, or "(written)".
+std::string streamRefusal(CRuleBase& rb, FILE* stream) {
+  try {
+    writeRuleBase(&rb, stream);
+  } catch (ESyntax* e) {
+    std::string message = e->message;
+    delete e;
+    return message;
+  }
+  return "(written)";
+}
+
 std::pair<std::string, std::string> refusalOf(CRuleBase& rb) {
   TempPath file;
   return refusalOf(rb, file.path());
@@ -239,7 +251,7 @@ TEST(Writer, RefusesAMethodOrTypeWithoutKeywordAndLeavesTheFileAlone) {
     EXPECT_EQ("kept", roundtrip::fileText(file.str()));
     char buffer[16] = {};
     FILE* stream = fmemopen(buffer, sizeof buffer - 1, "w");
-    EXPECT_THROW(writeRuleBase(c.rb, stream), ESyntax*);
+    EXPECT_EQ(c.message, streamRefusal(*c.rb, stream));
     std::fclose(stream);
     EXPECT_STREQ("", buffer);
   }
@@ -261,13 +273,7 @@ TEST(Writer, RefusesAPathItCannotOpenAndAStreamItCannotWrite) {
             refusalOf(rb, "/dev/full"));
   FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(nullptr, full);
-  try {
-    writeRuleBase(&rb, full);
-    ADD_FAILURE() << "written";
-  } catch (ESyntax* e) {
-    EXPECT_STREQ("cannot write file by write", e->message);
-    delete e;
-  }
+  EXPECT_EQ("cannot write file by write", streamRefusal(rb, full));
   std::fclose(full);
 }
 
@@ -283,7 +289,7 @@ TEST_F(WriterLayout, RestoresTheGlobalLocaleOnEveryExit) {
   const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimalPoint));
   EXPECT_EQ(kLayout, written(rb));
   rb.m_infMethod = nullptr;
-  EXPECT_THROW(writeRuleBase(&rb, stdout), ESyntax*);
+  EXPECT_EQ("no rule-file keyword for the inference method", streamRefusal(rb, stdout));
   EXPECT_EQ(',', std::use_facet<std::numpunct<char>>(std::locale()).decimal_point());
   std::locale::global(saved);
 
