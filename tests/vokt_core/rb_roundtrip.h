@@ -257,20 +257,34 @@ inline bool fileNamesInference(InferenceMethod method) {
   return false;
 }
 
-// "" when the round trip holds, else the fault. refusalAllowed accepts the
-// writer's refusal of a text that would not read back whole. A rule base
-// whose inference method has no rule-file keyword must be refused; the rest
-// of it is then checked with a method the file names.
-inline std::string roundTripFault(CRuleBase& rb, const std::string& path, bool refusalAllowed) {
-  const InferenceMethod method = rb.m_infMethod;
-  if (fileNamesInference(method)) return checkWritable(rb, path, refusalAllowed);
-  std::string refusal;
-  if (write(rb, path, refusal)) return "written with an inference method that the file cannot name";
-  if (!startsWith(refusal, "no rule-file keyword for the inference method")) return "refused for: " + refusal;
-  rb.m_infMethod = ruleFileInferenceTable[0].method;
-  const std::string fault = checkWritable(rb, path, refusalAllowed);
-  rb.m_infMethod = method;
+// Runs check with member set to value, then puts the member back.
+template <typename T, typename Check>
+std::string with(T& member, T value, Check check) {
+  const T kept = member;
+  member = value;
+  const std::string fault = check();
+  member = kept;
   return fault;
+}
+
+// "" when the round trip holds, else the fault. refusalAllowed accepts the
+// writer's refusal of a text that would not read back whole; a refused
+// description is then left out and the rest checked. A rule base whose
+// inference method has no rule-file keyword must be refused; the rest of it
+// is then checked with a method the file names.
+inline std::string roundTripFault(CRuleBase& rb, const std::string& path, bool refusalAllowed) {
+  std::string refusal;
+  const bool written = write(rb, path, refusal);
+  auto again = [&] { return roundTripFault(rb, path, refusalAllowed); };
+  if (!written && refusalAllowed && startsWith(refusal, "text does not read back: description"))
+    return with(rb.m_description, static_cast<char*>(nullptr), again);
+  if (!fileNamesInference(rb.m_infMethod)) {
+    if (written) return "written with an inference method that the file cannot name";
+    if (!startsWith(refusal, "no rule-file keyword for the inference method"))
+      return "refused for: " + refusal;
+    return with(rb.m_infMethod, ruleFileInferenceTable[0].method, again);
+  }
+  return checkWritable(rb, path, refusalAllowed);
 }
 
 }  // namespace roundtrip
