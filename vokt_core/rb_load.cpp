@@ -17,6 +17,7 @@
 #include "lingset.h"
 #include "rb_write.h"
 #include "rulebase.h"
+#include "rulebase_intern.h"
 #include "textutil.h"
 
 namespace {
@@ -120,7 +121,7 @@ NameList copyNames(const char* cursor, int count) {
 class RuleFileReader {
  public:
   RuleFileReader(CRuleBase& ruleBase, const char* text)
-      : m_rb(ruleBase), m_text(text), m_discretization(defaultDiscretization) {}
+      : m_rb(ruleBase), m_text(text), m_discretization(defaultDiscretization), m_values(ruleBase) {}
 
   // Reads everything but the term meanings; returns the fuzzy-filter flag.
   bool read();
@@ -141,6 +142,7 @@ class RuleFileReader {
   CRuleBase& m_rb;
   const char* m_text;
   int m_discretization;  // of the most recent linguistic or alias block
+  CValueIndex m_values;  // the rule base's term values
   std::vector<char> m_enabled;
 };
 
@@ -368,7 +370,7 @@ void RuleFileReader::readTerm(const char*& cursor, int variable) {
   if (!closing) fail("error in rules");
   const std::string term(opening + 1, closing);
   CTypedArray<int>& column = m_rb.variableAt(variable)->m_ruleTerms;
-  column.setAtGrowing(column.m_nSize, m_rb.internValue(term.c_str(), variable));
+  column.setAtGrowing(column.m_nSize, m_values.internValue(term.c_str(), variable));
   cursor = closing + 1;
 }
 
