@@ -228,6 +228,7 @@ class TermEvaluator {
     const int afterAbout = m_reader.position() + 5;
     char* number = m_reader.text() + afterAbout;
     char* end = number;
+    const ClassicNumbers classic;
     const double x = std::strtod(number, &end);
     if (!(x >= m_settings.low() && x <= m_settings.high()))
       m_reader.fail("fuzzy number out of context", afterAbout);
