@@ -116,6 +116,17 @@ NameList copyNames(const char* cursor, int count) {
   return names;
 }
 
+// Term texts can name only the first user terms of a variable: says so on
+// standard error when the last variable of the list has taken its user terms
+// past that limit.
+void warnOfUnmatchedUserTerms(const CDynArray& variables) {
+  const CVariable* variable = static_cast<const CVariable*>(variables.at(variables.m_nSize - 1));
+  std::fprintf(
+      stderr,
+      "warning: variable '%.60s' has more than %d user terms; rules cannot use those after the %dth\n",
+      variable->m_name, MATCHED_LIST_LIMIT, MATCHED_LIST_LIMIT);
+}
+
 // Builds the variables, the rules and the per-rule buffers of a rule base
 // from the text of a rule file.
 class RuleFileReader {
@@ -281,7 +292,12 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
   if (owned) settings = owned.get();
   addVariable(succedent, name, settings, owned, m_discretization);
   // Linear-combination settings hold no user terms: their blocks are not read.
-  if (!settings->isLinC()) readUserTerms(block, low, high, static_cast<CBasicSettings*>(settings));
+  if (settings->isLinC()) return;
+  CBasicSettings* basic = static_cast<CBasicSettings*>(settings);
+  const int before = basic->m_userTerms.m_nSize;
+  readUserTerms(block, low, high, basic);
+  if (before <= MATCHED_LIST_LIMIT && basic->m_userTerms.m_nSize > MATCHED_LIST_LIMIT)
+    warnOfUnmatchedUserTerms(succedent ? m_rb.m_succedents : m_rb.m_antecedents);
 }
 
 // Appends the variable, which takes over the name and the settings it owns.
