@@ -20,6 +20,10 @@
 #include "rulebase.h"
 #include "textutil.h"
 
+// With LOCPATH set (a locale made for the tests), the C library's newlocale
+// does not release the list of locale directories it splits from it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 // Numbers shown exactly, whatever the locale.
