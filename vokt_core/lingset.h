@@ -147,6 +147,10 @@ class CLinCSettings : public CSettings {
 // Reads the input index after an 'x' or 'X' at the cursor.
 int readIndex(char*& cursor);
 
+// The word matchers of the term evaluator see only this many first entries
+// of each settings list: their results from 100 on are the scale's own words.
+const int MATCHED_LIST_LIMIT = 100;
+
 class CBasicSettings : public CSettings {
  public:
   CDynArray m_userTerms;    // CNamedItem*, item CFuzzySet*

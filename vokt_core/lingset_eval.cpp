@@ -15,9 +15,8 @@
 namespace {
 
 // Matcher results from this value on denote the built-in words of the scale,
-// so only the first MATCH_LIST_LIMIT entries of a settings list are matched.
-const int BUILTIN_BASE = 100;
-const int MATCH_LIST_LIMIT = 100;
+// so only the first MATCHED_LIST_LIMIT entries of a settings list are matched.
+const int BUILTIN_BASE = MATCHED_LIST_LIMIT;
 
 // Matches `name` at the cursor as a whole word (followed by a blank or the
 // end); on a match the cursor moves past the name and one following blank.
@@ -35,7 +34,7 @@ bool matchWord(char*& cursor, const char* name) {
 // The first entry (in index order, names in order) of a settings list whose
 // name matches at the cursor, or -1.
 int matchListWord(CDynArray& list, char*& cursor) {
-  const int count = list.m_nSize < MATCH_LIST_LIMIT ? list.m_nSize : MATCH_LIST_LIMIT;
+  const int count = list.m_nSize < MATCHED_LIST_LIMIT ? list.m_nSize : MATCHED_LIST_LIMIT;
   for (int i = 0; i < count; ++i)
     for (char** name = namedItemAt(list, i)->m_names; *name; ++name)
       if (matchWord(cursor, *name)) return i;
@@ -228,6 +227,7 @@ class TermEvaluator {
     const int afterAbout = m_reader.position() + 5;
     char* number = m_reader.text() + afterAbout;
     char* end = number;
+    const ClassicNumbers classic;
     const double x = std::strtod(number, &end);
     if (!(x >= m_settings.low() && x <= m_settings.high()))
       m_reader.fail("fuzzy number out of context", afterAbout);

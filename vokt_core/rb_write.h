@@ -22,9 +22,15 @@ class ESyntaxRB {
 // Frees both masks with free, then deletes the record.
 void releaseESyntaxRB(ESyntaxRB* error);
 
+// Most samples that the term meanings of one rule base may take, each fuzzy
+// value counted with its variable's whole grid: 2^25 (256 MiB of degrees).
+const long long MEANING_SAMPLE_LIMIT = 33554432;
+
 // Recomputes the meaning of every term value once, then the rule specificities
 // and the input buffer. Throws ESyntaxRB* after trying every value when some
-// term texts do not parse; other errors pass through.
+// term texts do not parse; other errors pass through. Throws ESyntax* before
+// computing anything when the meanings could take more samples than
+// MEANING_SAMPLE_LIMIT.
 void checkTerms(CRuleBase* ruleBase);
 
 // Writes the rule base in the canonical layout of its text file to the file at

@@ -3,9 +3,13 @@
 // front end.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -154,10 +158,10 @@ struct ProgramRun {
   std::string out;
 };
 
-ProgramRun runChain(const std::string& arguments, const std::string& input) {
-  chaintest::TempFile samples("samples.csv", input);
-  const std::string command =
-      std::string(VOKT_CHAIN_PROGRAM) + " " + arguments + " < " + samples.path() + " 2>&1";
+// The program with arguments and shell redirections, its standard error
+// joined to its output.
+ProgramRun runProgram(const std::string& arguments) {
+  const std::string command = std::string(VOKT_CHAIN_PROGRAM) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ProgramRun run{-1, ""};
   char buffer[256];
@@ -165,6 +169,11 @@ ProgramRun runChain(const std::string& arguments, const std::string& input) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+ProgramRun runChain(const std::string& arguments, const std::string& input) {
+  chaintest::TempFile samples("samples.csv", input);
+  return runProgram(arguments + " < " + samples.path());
 }
 
 TEST(ChainProgram, PrintsTheCrispOutputOfEveryRow) {
@@ -192,6 +201,39 @@ TEST(ChainProgram, ItsOptionsReplaceTheRuleFilesDefaults) {
   EXPECT_EQ(run.out, text);
 }
 
+// How often a file is opened while `action` runs. Closes are watched too, so
+// that the queue holds no two equal events in a row, which it would merge.
+template <class Action>
+int opensDuring(const std::string& path, Action action) {
+  const int watch = inotify_init1(IN_NONBLOCK);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_CLOSE), 0);
+  action();
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+    for (char* at = events; at < events + got;
+         at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+      opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
+  close(watch);
+  return opens;
+}
+
+TEST(ChainProgram, WithEveryOptionGivenTheRuleFileIsReadByTheRuleSourceBlockAlone) {
+  std::ifstream example(chaintest::example("heater.rules"));
+  const chaintest::TempFile rules("heater.rules", std::string(std::istreambuf_iterator<char>(example), {}));
+  ProgramRun run;
+  const int opens = opensDuring(rules.path(), [&] {
+    run = runChain("-r " + rules.path() + " -i 0,10 -i 0,10 -o 0,100 -m 2 -d 5", "2.5,7\n");
+  });
+  ASSERT_EQ(run.status, 0) << run.out;
+  Reference reference({rules.path(), {{0, 10}, {0, 10}}, {0, 100}, 2, 5});
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g\n", reference.evaluate({2.5, 7}));
+  EXPECT_EQ(run.out, text);
+  EXPECT_EQ(opens, 2) << "the block's test that the file exists, then its reader";
+}
+
 TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
   const std::string heater = "--rules " + chaintest::example("heater.rules");
   struct Case {
@@ -214,6 +256,10 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
       {heater, "2abc,1\n", 1, "vokt-chain: line 1: '2abc' is not a number\n"},
       {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
       {heater, "5,5,\n", 1, "vokt-chain: line 1: '' is not a number\n"},
+      {heater, std::string("5,5\0x\x7f\\\n", 8), 1,
+       "vokt-chain: line 1: '5\\x00x\\x7f\\\\' is not a number\n"},
+      {heater, "1," + std::string(100000, '7') + "x\n", 1,
+       "vokt-chain: line 1: '" + std::string(64, '7') + "...' (100001 bytes) is not a number\n"},
       {heater + " /tmp", "", 1, "vokt-chain: cannot read the samples '/tmp'\n"},
       {heater + " >/dev/full", "1,1\n", 1, ""},  // the messages go to /dev/full too
       {heater + " --inference many", "", 2,
@@ -228,8 +274,16 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
     const size_t error = run.out.find("vokt-chain:");
     EXPECT_EQ(error == std::string::npos ? run.out : run.out.substr(error), c.out) << c.arguments;
   }
-  // The echoed field ends at its NUL byte, so only the status tells.
-  EXPECT_EQ(runChain(heater, std::string("5,5\0xyz\n", 8)).status, 1);
+}
+
+TEST(ChainProgram, AClosedStandardInputIsAnErrorAnEmptyOneIsNot) {
+  const std::string heater = "--rules " + chaintest::example("heater.rules");
+  const ProgramRun closed = runProgram(heater + " <&-");
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.out, "vokt-chain: cannot read the samples '-': standard input is closed\n");
+  const ProgramRun empty = runProgram(heater + " </dev/null");
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out, "");
 }
 
 TEST(ChainProgram, HelpExplainsEveryOption) {

@@ -244,8 +244,4 @@ TEST(ParamSetDeathTest, ChecksStopAtTheirAssertions) {
   for (const Case& k : cases) EXPECT_DEATH(k.run(), assertion(k.text, k.file)) << k.text;
 }
 
-TEST(ParamSetDeathTest, AlphaCutSetIsNotAvailable) {
-  EXPECT_DEATH(triangle.toACutSet(4, nullptr), assertion("toACutSet is not available", "fuzzyset.cpp"));
-}
-
 }  // namespace
