@@ -102,7 +102,10 @@ void checkTerm(const std::string& term) {
 
 // ---- pieces of the file ----
 
+// "%g" with '.' as the decimal point, also where the host gave this thread
+// a locale of its own.
 std::string real(double x) {
+  const ClassicNumbers classic;
   char text[64];
   std::snprintf(text, sizeof text, "%g", x);
   return text;

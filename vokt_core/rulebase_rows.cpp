@@ -13,6 +13,7 @@
 #include "lingset.h"
 #include "rb_write.h"
 #include "rulebase.h"
+#include "rulebase_intern.h"
 #include "textutil.h"
 #include "vokt_assert.h"
 
@@ -37,10 +38,10 @@ void appendNewVariable(CDynArray& list, const char* name, CSettings* settings, i
   variable.release();
 }
 
-void appendTerm(CRuleBase& rb, int variable, const char* text) {
+void appendTerm(CRuleBase& rb, CValueIndex& values, int variable, const char* text) {
   VOKT_ASSERT(text != NULL);
   CTypedArray<int>& column = rb.variableAt(variable)->m_ruleTerms;
-  column.setAtGrowing(column.m_nSize, rb.internValue(text, variable));
+  column.setAtGrowing(column.m_nSize, values.internValue(text, variable));
 }
 
 const char* termOf(const CRuleBase& rb, int variable, int rule) {
@@ -138,10 +139,11 @@ void replaceRules(CRuleBase& rb, const CellMatrix& matrix, int nRules) {
 
   rb.m_enabled = new char[nRules];
   for (int r = 0; r < nRules; ++r) rb.m_enabled[r] = matrix.at(r, 0) != NULL ? 1 : 0;
+  CValueIndex values(rb);
   for (int i = 0; i < nAnt; ++i)
-    for (int r = 0; r < nRules; ++r) appendTerm(rb, i, matrix.at(r, 1 + i));
+    for (int r = 0; r < nRules; ++r) appendTerm(rb, values, i, matrix.at(r, 1 + i));
   for (int j = 0; j < nSuc; ++j)
-    for (int r = 0; r < nRules; ++r) appendTerm(rb, ~j, matrix.at(r, 1 + nAnt + j));
+    for (int r = 0; r < nRules; ++r) appendTerm(rb, values, ~j, matrix.at(r, 1 + nAnt + j));
   rb.m_fired = new char[nRules]();
   rb.m_ruleSpecificity = new uint16_t[nRules]();
 }
@@ -218,9 +220,10 @@ int CRuleBase::addAntecedentLike(CVariable* variable, int like) {
   int rules = ruleCount();
   appendVariable(m_antecedents, variable);
   int k = m_antecedents.m_nSize - 1;
+  CValueIndex values(*this);
   for (int r = 0; r < rules; ++r) {
     const CValue* value = static_cast<CValue*>(m_values.at(model->m_ruleTerms.at(r)));
-    appendTerm(*this, k, value->m_text);
+    appendTerm(*this, values, k, value->m_text);
   }
   checkTerms(this);
   return 0;
@@ -250,13 +253,14 @@ std::unique_ptr<CRuleBase> CRuleBase::derive(const int* ruleMask, const int* rol
     appendNewVariable(list, variables[v]->m_name, copySettings(variables[v]->m_settings),
                       variables[v]->m_discretization);
   }
+  CValueIndex values(*derived);
   for (int r = 0; r < ruleCount(); ++r) {
     if (ruleMask && ruleMask[r] == 0) continue;
     std::vector<const char*> terms = termsOf(*this, r);
     int antecedent = 0, succedent = 0;
     for (int v = 0; v < nAnt + nSuc; ++v) {
-      if (role[v] == 1) appendTerm(*derived, antecedent++, terms[v]);
-      if (role[v] == 2) appendTerm(*derived, ~succedent++, terms[v]);
+      if (role[v] == 1) appendTerm(*derived, values, antecedent++, terms[v]);
+      if (role[v] == 2) appendTerm(*derived, values, ~succedent++, terms[v]);
     }
   }
   makeRuleBuffers(*derived);

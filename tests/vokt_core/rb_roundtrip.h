@@ -12,6 +12,9 @@
 // linguistic or alias block) and of an alias (its variable's). A rule base
 // without rules, or with basic settings, is written but not read back.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -181,8 +184,39 @@ inline bool write(CRuleBase& rb, const std::string& path, std::string& refusal) 
   }
 }
 
+// Sends the standard output and error streams to the null device for its
+// lifetime: the reader's warnings about a read-back are not the caller's.
+class QuietStreams {
+ public:
+  QuietStreams() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int null = open("/dev/null", O_WRONLY);
+    for (int k = 0; k < 2; ++k) {
+      m_saved[k] = dup(k + 1);
+      if (null >= 0) dup2(null, k + 1);
+    }
+    if (null >= 0) close(null);
+  }
+  ~QuietStreams() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (int k = 0; k < 2; ++k) {
+      if (m_saved[k] < 0) continue;
+      dup2(m_saved[k], k + 1);
+      close(m_saved[k]);
+    }
+  }
+  QuietStreams(const QuietStreams&) = delete;
+  QuietStreams& operator=(const QuietStreams&) = delete;
+
+ private:
+  int m_saved[2];
+};
+
 // Reads the rule base at path; on an error returns false with its message.
 inline bool read(CRuleBase& rb, const std::string& path, std::string& error) {
+  QuietStreams quiet;
   try {
     rb.load(path.c_str());
     return true;

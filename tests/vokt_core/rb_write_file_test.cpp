@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "comma_locale.h"
 #include "esyntax.h"
 #include "fuzzyset.h"
 #include "inference.h"
@@ -20,6 +21,10 @@
 #include "rb_write.h"
 #include "rulebase.h"
 #include "rulebase_fixture.h"
+
+// With LOCPATH set (a locale made for the tests), the C library's newlocale
+// does not release the list of locale directories it splits from it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
 
@@ -305,6 +310,23 @@ TEST_F(WriterLayout, RestoresTheGlobalLocaleOnEveryExit) {
   EXPECT_EQ(named.name(), std::locale().name());
   EXPECT_EQ(cName, std::setlocale(LC_ALL, nullptr));
   std::locale::global(before);
+}
+
+TEST_F(WriterLayout, WritesNumbersWithADecimalPointWhateverTheHostLocale) {
+  CommaLocale comma;
+  if (!comma.installed()) GTEST_SKIP() << CommaLocale::whyNot();
+  const std::string hostC = std::setlocale(LC_ALL, nullptr);
+  EXPECT_EQ(kLayout, written(rb));
+  EXPECT_EQ(hostC, std::setlocale(LC_ALL, nullptr));
+  EXPECT_EQ(std::locale(CommaLocale::kName).name(), std::locale().name());
+
+  // A locale of this thread's own.
+  const locale_t own = newlocale(LC_ALL_MASK, CommaLocale::kName, static_cast<locale_t>(0));
+  ASSERT_NE(static_cast<locale_t>(0), own);
+  const locale_t before = uselocale(own);
+  EXPECT_EQ(kLayout, written(rb));
+  EXPECT_EQ(own, uselocale(before));
+  freelocale(own);
 }
 
 // Triangular settings make their own terms again when they are read; the
