@@ -6,8 +6,11 @@
 // and widths as they are.
 
 #include <cstdint>
+#include <deque>
 #include <locale>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "array.h"
 #include "lingset.h"
@@ -82,6 +85,28 @@ class CVariable {
 // throws ESyntax* naming the variable.
 void requireGrid(const CVariable& variable);
 
+// One rule as texts: the antecedents' terms in variable order, then the
+// succedents' terms in variable order.
+struct RuleRow {
+  std::vector<std::string> terms;
+  char enabled = 1;  // 1 enabled, 0 disabled
+  int count = 1;     // how often a list in unique mode received the row
+};
+
+// Same number of texts and the same texts, byte for byte; the flag and the
+// count are not compared.
+bool equalRuleRows(const RuleRow& a, const RuleRow& b);
+
+// Rules in the order they were added.
+struct RuleRowList {
+  std::deque<RuleRow> rows;
+  bool unique = true;  // an equal row only counts once more
+
+  // Appends a copy of row and returns true; in unique mode counts the first
+  // equal row instead and returns false.
+  bool add(const RuleRow& row);
+};
+
 class CRuleBase {
  public:
   CRuleBase();
@@ -105,6 +130,39 @@ class CRuleBase {
   double evaluate(double* x);
   CRuleBase* setUseFuzzyFilter(bool on);
   void computeSpecificity();
+
+  // Variables without rules: entry i gets linguistic settings over dimension
+  // i of contexts and becomes an antecedent for role 0, a succedent for
+  // role 1, and nothing for any other role.
+  CRuleBase(int nAnt, int nSuc, const char* const* names, const int* roles, const CUniverse* contexts,
+            int discretization);
+  // The rule "me" -> "me" (type 0) or "me" -> "0.5" (any other type) over
+  // X and Y on [0, 1]; the term check has run.
+  explicit CRuleBase(int typeOfDescription);
+
+  // Replace every rule. Row-major cells: per rule its enabled marker (null:
+  // disabled), then its antecedent and succedent texts. Column-major: every
+  // rule's marker, then per variable the texts of every rule. No term check.
+  void setRules(const char* const* cells, int nRules);
+  void setRulesByColumns(const char* const* cells, int nRules);
+  // Replaces every rule by the rows (nAnt + nSuc texts each), then runs the
+  // term check, whose errors propagate.
+  void setRuleRows(const RuleRowList& list);
+  RuleRow ruleAsStrings(int rule) const;
+  // Every rule, one row each, in a list in unique mode.
+  std::unique_ptr<RuleRowList> getRuleRows() const;
+  // The rule as 'a | b => y' into out, which the caller makes large enough;
+  // returns 0. Needs an antecedent and a succedent.
+  int ruleText(int rule, char* out) const;
+  // One tab-separated line per rule.
+  std::string rulesTable() const;
+  // Takes over variable (empty column) as a new antecedent whose terms repeat
+  // those of variable `like`, then runs the term check; returns 0.
+  int addAntecedentLike(CVariable* variable, int like);
+  // A rule base of the rules kept by ruleMask (null: all) and of the
+  // variables given role 1 (antecedent) or 2 (succedent) in roles, one entry
+  // per antecedent then per succedent (null: as they are). No term check.
+  std::unique_ptr<CRuleBase> derive(const int* ruleMask, const int* roles) const;
 
   bool m_useFuzzyFilter;
   char* m_description;

@@ -17,6 +17,7 @@
 #include "fuzzyset.h"
 #include "inference.h"
 #include "lingset.h"
+#include "rb_roundtrip.h"
 #include "rb_write.h"
 #include "rulebase.h"
 
@@ -51,6 +52,10 @@ Outcome loadPath(CRuleBase& rb, const char* path) {
   try {
     rb.load(path);
     outcome.loaded = true;
+    // Every file read whole writes back to the same rule base.
+    const std::string written = std::string(path) + ".written";
+    EXPECT_EQ("", roundtrip::roundTripFault(rb, written, true));
+    std::remove(written.c_str());
   } catch (ESyntax* e) {
     EXPECT_EQ(0, e->position);
     outcome.message = e->message ? e->message : "";
