@@ -9,6 +9,7 @@
 #include "inference.h"
 #include "lingset.h"
 #include "rb_write.h"
+#include "rb_write_record.h"
 
 namespace {
 
@@ -68,5 +69,13 @@ void RuleBaseTermCheckAndEvaluate(benchmark::State& state) {
   }
 }
 BENCHMARK(RuleBaseTermCheckAndEvaluate);
+
+// What the output-variable block pays at each evaluation when nothing the
+// term check reads has changed: the comparison with the last check's record.
+void TermCheckWhenUnchanged(benchmark::State& state) {
+  std::unique_ptr<CRuleBase> rb = loadedRuleBase();
+  for (auto _ : state) checkTermsWhenChanged(rb.get());
+}
+BENCHMARK(TermCheckWhenUnchanged);
 
 }  // namespace

@@ -84,9 +84,3 @@ CFuzzyDiscreteSet* CFuzzySet::discretize(const int32_t* membNum) const {
 CFuzzyACutSet* CFuzzySet::toACutSet(int32_t, const double*) const {
   vokt_assert_fail("toACutSet is not available", __FILE__, __LINE__);
 }
-
-// Coordinate of sample i of n over [low, high]; never above high.
-double CFuzzySet::samplePoint(double low, double high, int32_t i, int32_t n) {
-  double x = low + ((high - low) * i) / (n - 1);
-  return x > high ? high : x;
-}

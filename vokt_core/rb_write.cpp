@@ -4,6 +4,7 @@
 #include <new>
 
 #include "esyntax.h"
+#include "rb_write_record.h"
 #include "rulebase.h"
 #include "vokt_assert.h"
 
@@ -48,6 +49,7 @@ void releaseESyntaxRB(ESyntaxRB* error) {
 }
 
 void checkTerms(CRuleBase* ruleBase) {
+  forgetTermCheck(ruleBase);
   requireGrids(*ruleBase);
   int rules = ruleBase->ruleCount();
   int nAnt = ruleBase->m_antecedents.m_nSize;
@@ -83,4 +85,5 @@ void checkTerms(CRuleBase* ruleBase) {
   double* inputs = new double[nAnt];
   delete[] ruleBase->m_inputs;
   ruleBase->m_inputs = inputs;
+  recordTermCheck(*ruleBase);
 }

@@ -9,7 +9,7 @@
 #include "chain_checks.h"
 #include "fuzzyset.h"
 #include "inference.h"
-#include "rb_write.h"
+#include "rb_write_record.h"
 #include "universe_variable.h"
 #include "wrapper_cast.h"
 
@@ -110,6 +110,8 @@ Dulmat::Dulmat(double low, double high) : m_fuzzyVariable(nullptr), m_result(nul
 }
 
 Dulmat::~Dulmat() {
+  // The rule base may end in another library, which cannot drop this one's record.
+  if (m_result) forgetTermCheck(m_result->m_ruleBase);
   delete m_fuzzyVariable;
   delete m_result;
 }
@@ -131,7 +133,7 @@ void Dulmat::infer(const WInferenceSettings& settings) {
 
   std::vector<double> values = fitInputs(*rb, inputs);
   fitOutput(*rb, inputs, m_fuzzyVariable->context());
-  checkTerms(rb);
+  checkTermsWhenChanged(rb);
   rb->m_infMethod = method.method;
   delete m_result->m_fuzzySet;
   m_result->m_fuzzySet = nullptr;
