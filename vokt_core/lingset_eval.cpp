@@ -10,6 +10,7 @@
 #include "feparser.h"
 #include "lingexpr.h"
 #include "lingset.h"
+#include "lingset_samples.h"
 #include "textutil.h"
 
 namespace {
@@ -199,16 +200,16 @@ class TermEvaluator {
     std::unique_ptr<CFuzzyDiscreteSet> set;
     if (op.term >= BUILTIN_BASE) {
       std::unique_ptr<CFuzzySet> scaleSet(m_settings.termSet(op.term - BUILTIN_BASE, scaleHedge(op.oper)));
-      set.reset(scaleSet->discretize(&m_points));
+      set.reset(sampleTermSet(*scaleSet, m_points));
     } else if (op.term >= 0) {
-      set.reset(static_cast<CFuzzySet*>(namedItemAt(m_settings.m_userTerms, op.term)->m_item)
-                    ->discretize(&m_points));
+      set.reset(sampleTermSet(*static_cast<CFuzzySet*>(namedItemAt(m_settings.m_userTerms, op.term)->m_item),
+                              m_points));
     } else if (m_reader.startsWith("about")) {
       set = aboutMeaning();
     } else if (m_reader.startsWith("undef") || m_reader.startsWith("ignor")) {
       m_reader.skip(5);
       const CFuzzyQuadraticSet everywhere(0, 0, 0, 1, 1, 1, 0, 1);
-      set.reset(everywhere.discretize(&m_points));
+      set.reset(sampleTermSet(everywhere, m_points));
     } else {
       m_reader.fail("atomic term expected");
     }
@@ -234,17 +235,17 @@ class TermEvaluator {
     m_reader.moveTo(end);
     m_reader.skip(0);
     std::unique_ptr<CFuzzySet> about(m_settings.aboutSet(x));
-    return std::unique_ptr<CFuzzyDiscreteSet>(about->discretize(&m_points));
+    return std::unique_ptr<CFuzzyDiscreteSet>(sampleTermSet(*about, m_points));
   }
 
   // A user term's set may come with degrees outside [0, 1] (parameters of a
   // rule file are not checked), and "about" on a context of zero width with
   // undefined ones; the operators cannot take such degrees.
   void checkDegrees(const CFuzzyDiscreteSet& set) const {
-    const double* degrees = set.m_membDeg;
-    const double* end = degrees + set.m_totalMembNum;
-    if (std::find_if(degrees, end, [](double degree) { return !(degree >= 0 && degree <= 1); }) != end)
-      m_reader.fail("membership degree outside [0, 1]");
+    bool inRange = true;
+    for (int32_t i = 0; i < set.m_totalMembNum; ++i)
+      inRange &= (set.m_membDeg[i] >= 0) & (set.m_membDeg[i] <= 1);
+    if (!inRange) m_reader.fail("membership degree outside [0, 1]");
   }
 
   // The level's slot combined with the scratch slot by connective k.
