@@ -5,6 +5,7 @@
 #include <memory>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,31 +43,54 @@ int shapeOf(const CFuzzySet& set) {
   return -1;
 }
 
+// True when every degree lies in [0, 1] (none is NaN).
+bool inUnitRange(const double* degrees, int32_t n) {
+  double low = 0, high = 1;
+  bool nan = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const double d = degrees[i];
+    low = d < low ? d : low;
+    high = d > high ? d : high;
+    nan |= d != d;
+  }
+  return low >= 0 && high <= 1 && !nan;
+}
+
+struct Kept {
+  std::vector<double> degrees;
+  bool inUnitRange;
+};
+
 // Kept samples of one thread; emptied when it grows past its limit.
 class SampleStore {
  public:
-  const std::vector<double>* find(const ShapeKey& key) const {
+  const Kept* find(const ShapeKey& key) const {
     auto found = m_samples.find(key);
     return found == m_samples.end() ? nullptr : &found->second;
   }
-  void keep(const ShapeKey& key, const double* degrees) {
+  const Kept& keep(const ShapeKey& key, const double* degrees) {
     if (m_samples.size() >= kMaxShapes) m_samples.clear();
-    m_samples.emplace(key, std::vector<double>(degrees, degrees + key.points));
+    Kept kept{std::vector<double>(degrees, degrees + key.points), inUnitRange(degrees, key.points)};
+    return m_samples.emplace(key, std::move(kept)).first->second;
   }
 
  private:
   static const size_t kMaxShapes = 256;
-  std::unordered_map<ShapeKey, std::vector<double>, ShapeKeyHash> m_samples;
+  std::unordered_map<ShapeKey, Kept, ShapeKeyHash> m_samples;
 };
 
 thread_local SampleStore store;
 
 }  // namespace
 
-CFuzzyDiscreteSet* sampleTermSet(const CFuzzySet& set, int32_t points) {
+CTermSamples sampleTermSet(const CFuzzySet& set, int32_t points) {
   const int shape = shapeOf(set);
   // Keys hold the bounds of one dimension only; a count below 2 is refused by discretize.
-  if (shape < 0 || set.m_universe->m_dim != 1 || points < 2) return set.discretize(&points);
+  if (shape < 0 || set.m_universe->m_dim != 1 || points < 2) {
+    std::unique_ptr<CFuzzyDiscreteSet> sampled(set.discretize(&points));
+    const bool inRange = inUnitRange(sampled->m_membDeg, sampled->m_totalMembNum);
+    return CTermSamples{std::move(sampled), inRange};
+  }
   const CFuzzyParamSet& params = static_cast<const CFuzzyParamSet&>(set);
   ShapeKey key;
   std::memset(&key, 0, sizeof key);  // padding and unused parameters compare too
@@ -76,9 +100,10 @@ CFuzzyDiscreteSet* sampleTermSet(const CFuzzySet& set, int32_t points) {
   key.low = set.m_universe->m_bounds->low;
   key.high = set.m_universe->m_bounds->high;
   params.getParams(key.params);
-  if (const std::vector<double>* kept = store.find(key))
-    return new CFuzzyDiscreteSet(&points, kept->data(), *set.m_universe);
+  if (const Kept* kept = store.find(key))
+    return CTermSamples{std::make_unique<CFuzzyDiscreteSet>(&points, kept->degrees.data(), *set.m_universe),
+                        kept->inUnitRange};
   std::unique_ptr<CFuzzyDiscreteSet> sampled(set.discretize(&points));
-  store.keep(key, sampled->m_membDeg);
-  return sampled.release();
+  const bool inRange = store.keep(key, sampled->m_membDeg).inUnitRange;
+  return CTermSamples{std::move(sampled), inRange};
 }

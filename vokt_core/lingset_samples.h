@@ -10,8 +10,16 @@
 
 #include "fuzzyset.h"
 
+#include <memory>
+
+// A sampled set and whether every degree lies in [0, 1].
+struct CTermSamples {
+  std::unique_ptr<CFuzzyDiscreteSet> set;
+  bool inUnitRange;
+};
+
 // set.discretize on `points` points, from the kept samples of an equal shape
-// when this thread has drawn one before. The caller owns the result.
-CFuzzyDiscreteSet* sampleTermSet(const CFuzzySet& set, int32_t points);
+// when this thread has drawn one before.
+CTermSamples sampleTermSet(const CFuzzySet& set, int32_t points);
 
 #endif
