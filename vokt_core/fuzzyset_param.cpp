@@ -174,7 +174,8 @@ double CFuzzyTriangSet::membership(const double* member) const {
 }
 
 CFuzzyDiscreteSet* CFuzzyTriangSet::discretize(const int32_t* membNum) const {
-  return sampleShape<CFuzzyTriangSet>(membNum, [](const CFuzzyTriangSet& set, double x) { return triangDegree(set, x); });
+  return sampleShape<CFuzzyTriangSet>(
+      membNum, [](const CFuzzyTriangSet& set, double x) { return triangDegree(set, x); });
 }
 
 double CFuzzyTriangSet::setUnivLow(double x) { return moveBoundWithParams(*this, x, true); }
@@ -223,7 +224,8 @@ double CFuzzyTrapezoidSet::membership(const double* member) const {
 }
 
 CFuzzyDiscreteSet* CFuzzyTrapezoidSet::discretize(const int32_t* membNum) const {
-  return sampleShape<CFuzzyTrapezoidSet>(membNum, [](const CFuzzyTrapezoidSet& set, double x) { return trapezoidDegree(set, x); });
+  return sampleShape<CFuzzyTrapezoidSet>(
+      membNum, [](const CFuzzyTrapezoidSet& set, double x) { return trapezoidDegree(set, x); });
 }
 
 double CFuzzyTrapezoidSet::setUnivLow(double x) { return moveBoundWithParams(*this, x, true); }
@@ -284,7 +286,8 @@ double CFuzzyQuadraticSet::membership(const double* member) const {
 }
 
 CFuzzyDiscreteSet* CFuzzyQuadraticSet::discretize(const int32_t* membNum) const {
-  return sampleShape<CFuzzyQuadraticSet>(membNum, [](const CFuzzyQuadraticSet& set, double x) { return quadraticDegree(set, x); });
+  return sampleShape<CFuzzyQuadraticSet>(
+      membNum, [](const CFuzzyQuadraticSet& set, double x) { return quadraticDegree(set, x); });
 }
 
 double CFuzzyQuadraticSet::setUnivLow(double x) { return moveBoundWithParams(*this, x, true); }
@@ -341,7 +344,8 @@ double CFuzzyGaussianSet::membership(const double* member) const {
 }
 
 CFuzzyDiscreteSet* CFuzzyGaussianSet::discretize(const int32_t* membNum) const {
-  return sampleShape<CFuzzyGaussianSet>(membNum, [](const CFuzzyGaussianSet& set, double x) { return gaussianDegree(set, x); });
+  return sampleShape<CFuzzyGaussianSet>(
+      membNum, [](const CFuzzyGaussianSet& set, double x) { return gaussianDegree(set, x); });
 }
 
 double CFuzzyGaussianSet::setUnivLow(double x) { return moveGaussianBound(*this, x, true); }

@@ -202,8 +202,8 @@ class TermEvaluator {
       std::unique_ptr<CFuzzySet> scaleSet(m_settings.termSet(op.term - BUILTIN_BASE, scaleHedge(op.oper)));
       samples = sampleTermSet(*scaleSet, m_points);
     } else if (op.term >= 0) {
-      samples =
-          sampleTermSet(*static_cast<CFuzzySet*>(namedItemAt(m_settings.m_userTerms, op.term)->m_item), m_points);
+      samples = sampleTermSet(*static_cast<CFuzzySet*>(namedItemAt(m_settings.m_userTerms, op.term)->m_item),
+                              m_points);
     } else if (m_reader.startsWith("about")) {
       samples = aboutMeaning();
     } else if (m_reader.startsWith("undef") || m_reader.startsWith("ignor")) {

@@ -17,7 +17,8 @@ void consume(CFuzzyDiscreteSet* fs) {
 // points, index holds their sample indices.
 // Without `indexed`, degreeAt reads k only and gets no sample indices.
 template <class DegreeAt>
-CFuzzyDiscreteSet* buildSet(const int32_t* membNum, const CUniverse& universe, bool indexed, DegreeAt degreeAt) {
+CFuzzyDiscreteSet* buildSet(const int32_t* membNum, const CUniverse& universe, bool indexed,
+                            DegreeAt degreeAt) {
   std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
   const int32_t n = result->m_totalMembNum;
   double* degrees = new double[n];
@@ -71,10 +72,9 @@ CFuzzyDiscreteSet* combineSamples(CFuzzyDiscreteSet* set1, CFuzzyDiscreteSet* se
   const DegreeReader degrees1(fs1);
   const DegreeReader degrees2(fs2);
   const bool indexed = !degrees1.direct() || !degrees2.direct();
-  CFuzzyDiscreteSet* result =
-      buildSet(fs1.m_membNum, *fs2.m_universe, indexed, [&](int32_t k, const int32_t* index) {
-        return formula(degrees1.at(k, index), degrees2.at(k, index));
-      });
+  CFuzzyDiscreteSet* result = buildSet(
+      fs1.m_membNum, *fs2.m_universe, indexed,
+      [&](int32_t k, const int32_t* index) { return formula(degrees1.at(k, index), degrees2.at(k, index)); });
   return finish(result, set1, set2);
 }
 

@@ -283,7 +283,7 @@ class Description {
     return x[0] == y[0] && x[1] == y[1];
   }
 
-  std::vector<uint64_t>* m_out;  // null when comparing
+  std::vector<uint64_t>* m_out;    // null when comparing
   const uint64_t* m_at = nullptr;  // next word of the record compared with
   const uint64_t* m_end = nullptr;
   bool m_same = true;
