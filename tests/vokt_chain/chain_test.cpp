@@ -207,6 +207,21 @@ TEST(ChainProgram, ItsOptionsReplaceTheRuleFilesDefaults) {
   EXPECT_EQ(run.out, text);
 }
 
+// Every spelling of a number that the C library reads is read alike, and
+// what it refuses stays refused.
+TEST(ChainProgram, ReadsNumbersAsTheCLibraryDoes) {
+  const std::string heater = "--rules " + chaintest::example("heater.rules");
+  const ProgramRun same = runChain(heater, "5,2.5\n+5,2.50\n 5,0x1.4p1\n5e0,25e-1\t\n0.5e1 ,2.5\r\n");
+  ASSERT_EQ(same.status, 0) << same.out;
+  const std::string first = same.out.substr(0, same.out.find('\n') + 1);
+  EXPECT_EQ(same.out, first + first + first + first + first);
+  for (const char* refused : {"1e-310,1", "1e400,1", "1e-400,1"}) {
+    const ProgramRun run = runChain(heater, std::string(refused) + "\n");
+    EXPECT_EQ(run.status, 1) << refused;
+    EXPECT_NE(run.out.find("is not a number"), std::string::npos) << refused;
+  }
+}
+
 TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
   const std::string heater = "--rules " + chaintest::example("heater.rules");
   struct Case {
