@@ -60,29 +60,97 @@ Kind classify(const std::type_info& type) {
 
 // Objects made by another library carry that library's type records, which
 // compare equal by name only: the kinds found are kept by record address.
-Kind kindOf(const std::type_info& type) {
-  static std::vector<std::pair<const std::type_info*, Kind>> seen;
-  for (const auto& entry : seen)
-    if (entry.first == &type) return entry.second;
-  const Kind kind = classify(type);
-  seen.emplace_back(&type, kind);
-  return kind;
+class Kinds {
+ public:
+  Kind of(const std::type_info& type) {
+    for (const auto& entry : m_recent)
+      if (entry.first == &type) return entry.second;
+    return lookUp(type);
+  }
+
+ private:
+  __attribute__((noinline)) Kind lookUp(const std::type_info& type) {
+    auto found = std::find_if(m_seen.begin(), m_seen.end(),
+                              [&type](const auto& entry) { return entry.first == &type; });
+    if (found == m_seen.end()) found = m_seen.insert(m_seen.end(), {&type, classify(type)});
+    m_recent[m_next++ % kRecent] = *found;
+    return found->second;
+  }
+
+  static const unsigned kRecent = 4;
+  std::vector<std::pair<const std::type_info*, Kind>> m_seen;
+  std::pair<const std::type_info*, Kind> m_recent[kRecent] = {};
+  unsigned m_next = 0;
+};
+
+// The variable of a combined index, or null outside the lists.
+const CVariable* variableOf(const CRuleBase& rb, int index) {
+  const CDynArray& list = index >= 0 ? rb.m_antecedents : rb.m_succedents;
+  const int position = index >= 0 ? index : ~index;
+  return position < list.m_nSize ? static_cast<const CVariable*>(list.m_items[position]) : nullptr;
 }
 
-// What a term check reads from a rule base, as a row of words: written into
-// a record, or compared with one. Equal rows mean equal inputs: numbers are
-// written bit for bit, texts whole, and objects by address where the
-// check's outcome depends on which object it is.
+// The context and the number of points of every variable, by combined index.
+class Grids {
+ public:
+  explicit Grids(const CRuleBase& rb) : m_rb(rb), m_nSuc(rb.m_succedents.m_nSize) {
+    m_count = m_nSuc + rb.m_antecedents.m_nSize;
+    if (m_count > kKept) return;
+    for (int i = 0; i < m_count; ++i) m_grids[i] = gridOf(*rb.variableAt(i - m_nSuc));
+  }
+  // False for an index outside the variable lists.
+  bool find(int index, CInterval& context, int& points) const {
+    Grid grid;
+    if (m_count <= kKept) {
+      if (index + m_nSuc < 0 || index + m_nSuc >= m_count) return false;
+      grid = m_grids[index + m_nSuc];
+    } else {
+      const CVariable* v = variableOf(m_rb, index);
+      if (v == nullptr) return false;
+      grid = gridOf(*v);
+    }
+    context = grid.context;
+    points = grid.points;
+    return true;
+  }
+
+ private:
+  struct Grid {
+    CInterval context;
+    int points;
+  };
+  static const int kKept = 16;
+
+  static Grid gridOf(const CVariable& v) { return Grid{v.context(), v.m_discretization}; }
+
+  const CRuleBase& m_rb;
+  const int m_nSuc;
+  int m_count;
+  Grid m_grids[kKept];
+};
+
+bool sameBits(const CInterval& a, const CInterval& b) {
+  uint64_t x[2], y[2];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  return x[0] == y[0] && x[1] == y[1];
+}
+
+// What a term check reads from a rule base, as a row of words. Equal rows
+// mean equal inputs: numbers are written bit for bit, texts whole, objects
+// by address where the check's outcome depends on which object it is, and
+// by class (their type record) where it depends on their code.
 class Description {
  public:
-  // Writes the row into `record`.
-  explicit Description(std::vector<uint64_t>& record) : m_out(&record) { record.clear(); }
-  // Compares the row with `record`.
-  explicit Description(const std::vector<uint64_t>* record)
-      : m_out(nullptr), m_at(record->data()), m_end(record->data() + record->size()) {}
+  // Writes into `words`, whose capacity it keeps from one description to the next.
+  Description(std::vector<uint64_t>& words, Kinds& kinds) : m_words(words), m_kinds(kinds) {
+    if (m_words.size() < 256) m_words.resize(256);
+    m_at = m_words.data();
+    m_end = m_at + m_words.size();
+  }
 
-  // False when something the check reads cannot be described, or when it
-  // differs from the record compared with.
+  // False when something the check reads cannot be described: no record is
+  // then kept. The row is the words up to size().
   bool describe(const CRuleBase& rb) {
     put(static_cast<uint64_t>(fegetround()));
     putText(localeconv()->decimal_point);
@@ -93,27 +161,25 @@ class Description {
     put(rb.ruleCount());
     put(rb.m_inputs);
     put(rb.m_ruleSpecificity);
-    for (int index = -nSuc; index < nAnt && m_same; ++index)
+    for (int index = -nSuc; index < nAnt; ++index)
       if (!variable(rb, index)) return false;
     for (int j = 0; j < nAnt; ++j) {
       const CTypedArray<int>& column = rb.variableAt(j)->m_ruleTerms;
-      put(column.m_nSize);
       putBytes(column.m_items, sizeof(int) * column.m_nSize);
     }
     put(rb.m_values.m_nSize);
-    for (int i = 0; i < rb.m_values.m_nSize && m_same; ++i)
-      if (!value(rb, static_cast<const CValue*>(rb.m_values.m_items[i]))) return false;
-    return m_same && (m_out || m_at == m_end);
+    const Grids grids(rb);
+    for (int i = 0; i < rb.m_values.m_nSize; ++i)
+      if (!value(grids, static_cast<const CValue*>(rb.m_values.m_items[i]))) return false;
+    return true;
   }
+
+  size_t size() const { return m_at - m_words.data(); }
 
  private:
   void put(uint64_t word) {
-    if (m_out) {
-      m_out->push_back(word);
-      return;
-    }
-    if (m_at == m_end || *m_at != word) m_same = false;
-    if (m_at != m_end) ++m_at;
+    if (m_at == m_end) grow(1);
+    *m_at++ = word;
   }
   void put(int value) { put(static_cast<uint64_t>(static_cast<uint32_t>(value))); }
   void put(double value) {
@@ -126,32 +192,26 @@ class Description {
   void putBytes(const void* data, size_t size) {
     put(static_cast<uint64_t>(size));
     const size_t words = (size + 7) / 8;
-    if (m_out) {
-      const size_t at = m_out->size();
-      m_out->resize(at + words, 0);
-      if (size > 0) std::memcpy(m_out->data() + at, data, size);
-      return;
-    }
-    if (static_cast<size_t>(m_end - m_at) < words || (size > 0 && std::memcmp(m_at, data, size) != 0)) {
-      m_same = false;
-      m_at = m_end;
-      return;
+    if (static_cast<size_t>(m_end - m_at) < words) grow(words);
+    if (words > 0) {
+      m_at[words - 1] = 0;
+      std::memcpy(m_at, data, size);
     }
     m_at += words;
   }
   void putText(const char* text) { putBytes(text, std::strlen(text)); }
 
-  // The object's class, as its type record and its kind. A record holds the
-  // kind after the type record, so a comparison only matches addresses.
+  void grow(size_t words) {
+    const size_t used = size();
+    m_words.resize(std::max(2 * m_words.size(), used + words));
+    m_at = m_words.data() + used;
+    m_end = m_words.data() + m_words.size();
+  }
+
+  // The class of an object whose code the check runs: written as its type record.
   Kind kind(const std::type_info& type) {
     put(&type);
-    if (m_out) {
-      const Kind k = kindOf(type);
-      put(static_cast<uint64_t>(k));
-      return k;
-    }
-    if (!m_same || m_at == m_end) return Kind::Unknown;
-    return static_cast<Kind>(*m_at++);
+    return m_kinds.of(type);
   }
 
   bool variable(const CRuleBase& rb, int index) {
@@ -189,18 +249,13 @@ class Description {
     for (double p : {s.m_smc2, s.m_bic1, s.m_mea1, s.m_centOfTerms}) put(p);
     putBytes(s.m_termParams, sizeof s.m_termParams);
     put(s.m_lingTerms.m_nSize);
-    // The entries' fields, a block of entries at a time.
-    struct Entry {
-      int term, userIndex, hedge, sign;
-      double coef1, coef2;
-    } block[SCALE_ENTRY_COUNT];
-    for (int from = 0; from < s.m_lingTerms.m_nSize; from += SCALE_ENTRY_COUNT) {
-      const int n = std::min(s.m_lingTerms.m_nSize - from, SCALE_ENTRY_COUNT);
-      for (int i = 0; i < n; ++i) {
-        const CLingTerm& e = *static_cast<const CLingTerm*>(s.m_lingTerms.m_items[from + i]);
-        block[i] = Entry{e.m_term, e.m_userIndex, e.m_hedge, e.m_sign, e.m_coef1, e.m_coef2};
-      }
-      putBytes(block, sizeof(Entry) * n);
+    for (int i = 0; i < s.m_lingTerms.m_nSize; ++i) {
+      const CLingTerm& e = *static_cast<const CLingTerm*>(s.m_lingTerms.m_items[i]);
+      put(static_cast<uint64_t>(static_cast<uint32_t>(e.m_term)) << 32 |
+          static_cast<uint32_t>(e.m_userIndex));
+      put(static_cast<uint64_t>(static_cast<uint32_t>(e.m_hedge)) << 32 | static_cast<uint32_t>(e.m_sign));
+      put(e.m_coef1);
+      put(e.m_coef2);
     }
   }
 
@@ -209,7 +264,7 @@ class Description {
     for (int i = 0; i < items.m_nSize; ++i) {
       const CNamedItem& named = *namedItemAt(items, i);
       for (char** name = named.m_names; *name; ++name) putText(*name);
-      put(uint64_t{0});
+      put(~uint64_t{0});
       if (!(this->*item)(named.m_item)) return false;
     }
     return true;
@@ -252,46 +307,35 @@ class Description {
 
   // A fuzzy value with the meaning the check gave it; that meaning must lie
   // on its variable's current context and grid, whoever derived it.
-  bool value(const CRuleBase& rb, const CValue* v) {
+  bool value(const Grids& grids, const CValue* v) {
     put(v);
     if (v == nullptr) return true;
-    if (kind(typeid(*v)) != Kind::FuzValue) return false;
+    if (m_kinds.of(typeid(*v)) != Kind::FuzValue) return false;
     put(v->m_text);
     put(v->m_variable);
     const CFuzzySet* meaning = static_cast<const CFuzValue*>(v)->m_meaning;
     put(meaning);
     if (meaning == nullptr) return false;
-    const Kind k = kind(typeid(*meaning));
+    const Kind k = m_kinds.of(typeid(*meaning));
     if (k != Kind::DiscreteSet && k != Kind::CompressedSet) return false;
     const CFuzzyDiscreteSet& set = *static_cast<const CFuzzyDiscreteSet*>(meaning);
-    const CVariable* owner = variableOf(rb, v->m_variable);
-    return owner && set.m_universe->m_dim == 1 && sameBits(*set.m_universe->m_bounds, owner->context()) &&
-           set.m_membNum[0] == owner->m_discretization;
+    CInterval context;
+    int points = 0;
+    return grids.find(v->m_variable, context, points) && set.m_universe->m_dim == 1 &&
+           sameBits(*set.m_universe->m_bounds, context) && set.m_membNum[0] == points;
   }
 
-  // The variable of a combined index, or null outside the lists.
-  static const CVariable* variableOf(const CRuleBase& rb, int index) {
-    const CDynArray& list = index >= 0 ? rb.m_antecedents : rb.m_succedents;
-    const int position = index >= 0 ? index : ~index;
-    return position < list.m_nSize ? static_cast<const CVariable*>(list.m_items[position]) : nullptr;
-  }
-
-  static bool sameBits(const CInterval& a, const CInterval& b) {
-    uint64_t x[2], y[2];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
-    return x[0] == y[0] && x[1] == y[1];
-  }
-
-  std::vector<uint64_t>* m_out;    // null when comparing
-  const uint64_t* m_at = nullptr;  // next word of the record compared with
-  const uint64_t* m_end = nullptr;
-  bool m_same = true;
+  std::vector<uint64_t>& m_words;
+  Kinds& m_kinds;
+  uint64_t* m_at;
+  uint64_t* m_end;
 };
 
 struct Records {
   std::mutex lock;
   std::unordered_map<const CRuleBase*, std::vector<uint64_t>> byRuleBase;
+  std::vector<uint64_t> scratch;
+  Kinds kinds;
 };
 
 // Never destroyed: rule bases may end after static destruction has begun.
@@ -307,7 +351,13 @@ void checkTermsWhenChanged(CRuleBase* ruleBase) {
     Records& r = records();
     std::lock_guard<std::mutex> guard(r.lock);
     auto found = r.byRuleBase.find(ruleBase);
-    if (found != r.byRuleBase.end() && Description(&found->second).describe(*ruleBase)) return;
+    if (found != r.byRuleBase.end()) {
+      Description now(r.scratch, r.kinds);
+      const std::vector<uint64_t>& record = found->second;
+      if (now.describe(*ruleBase) && now.size() == record.size() &&
+          std::equal(record.begin(), record.end(), r.scratch.begin()))
+        return;
+    }
   }
   checkTerms(ruleBase);
 }
@@ -315,9 +365,9 @@ void checkTermsWhenChanged(CRuleBase* ruleBase) {
 void recordTermCheck(const CRuleBase& ruleBase) {
   Records& r = records();
   std::lock_guard<std::mutex> guard(r.lock);
-  std::vector<uint64_t> record;
-  if (Description(record).describe(ruleBase))
-    r.byRuleBase[&ruleBase].swap(record);
+  Description now(r.scratch, r.kinds);
+  if (now.describe(ruleBase))
+    r.byRuleBase[&ruleBase].assign(r.scratch.begin(), r.scratch.begin() + now.size());
   else
     r.byRuleBase.erase(&ruleBase);
 }
