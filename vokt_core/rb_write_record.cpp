@@ -192,12 +192,18 @@ class Description {
   void putBytes(const void* data, size_t size) {
     put(static_cast<uint64_t>(size));
     const size_t words = (size + 7) / 8;
-    if (static_cast<size_t>(m_end - m_at) < words) grow(words);
+    uint64_t* out = reserve(words);
     if (words > 0) {
-      m_at[words - 1] = 0;
-      std::memcpy(m_at, data, size);
+      out[words - 1] = 0;
+      std::memcpy(out, data, size);
     }
+  }
+  // The next `words` words of the row, to be filled by the caller.
+  uint64_t* reserve(size_t words) {
+    if (static_cast<size_t>(m_end - m_at) < words) grow(words);
+    uint64_t* out = m_at;
     m_at += words;
+    return out;
   }
   void putText(const char* text) { putBytes(text, std::strlen(text)); }
 
@@ -248,14 +254,17 @@ class Description {
   void scale(const CLinguisticSettings& s) {
     for (double p : {s.m_smc2, s.m_bic1, s.m_mea1, s.m_centOfTerms}) put(p);
     putBytes(s.m_termParams, sizeof s.m_termParams);
-    put(s.m_lingTerms.m_nSize);
-    for (int i = 0; i < s.m_lingTerms.m_nSize; ++i) {
+    const int n = s.m_lingTerms.m_nSize;
+    put(n);
+    uint64_t* out = reserve(4 * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i, out += 4) {
       const CLingTerm& e = *static_cast<const CLingTerm*>(s.m_lingTerms.m_items[i]);
-      put(static_cast<uint64_t>(static_cast<uint32_t>(e.m_term)) << 32 |
-          static_cast<uint32_t>(e.m_userIndex));
-      put(static_cast<uint64_t>(static_cast<uint32_t>(e.m_hedge)) << 32 | static_cast<uint32_t>(e.m_sign));
-      put(e.m_coef1);
-      put(e.m_coef2);
+      out[0] =
+          static_cast<uint64_t>(static_cast<uint32_t>(e.m_term)) << 32 | static_cast<uint32_t>(e.m_userIndex);
+      out[1] =
+          static_cast<uint64_t>(static_cast<uint32_t>(e.m_hedge)) << 32 | static_cast<uint32_t>(e.m_sign);
+      std::memcpy(out + 2, &e.m_coef1, sizeof(double));
+      std::memcpy(out + 3, &e.m_coef2, sizeof(double));
     }
   }
 
@@ -310,14 +319,12 @@ class Description {
   bool value(const Grids& grids, const CValue* v) {
     put(v);
     if (v == nullptr) return true;
-    if (m_kinds.of(typeid(*v)) != Kind::FuzValue) return false;
+    if (!m_fuzValue.has(typeid(*v), m_kinds)) return false;
     put(v->m_text);
     put(v->m_variable);
     const CFuzzySet* meaning = static_cast<const CFuzValue*>(v)->m_meaning;
     put(meaning);
-    if (meaning == nullptr) return false;
-    const Kind k = m_kinds.of(typeid(*meaning));
-    if (k != Kind::DiscreteSet && k != Kind::CompressedSet) return false;
+    if (meaning == nullptr || !m_discreteSet.has(typeid(*meaning), m_kinds)) return false;
     const CFuzzyDiscreteSet& set = *static_cast<const CFuzzyDiscreteSet*>(meaning);
     CInterval context;
     int points = 0;
@@ -325,8 +332,28 @@ class Description {
            sameBits(*set.m_universe->m_bounds, context) && set.m_membNum[0] == points;
   }
 
+  // Whether a class is of one of two kinds, with the last two classes that were.
+  class KindTest {
+   public:
+    KindTest(Kind a, Kind b) : m_a(a), m_b(b) {}
+    bool has(const std::type_info& type, Kinds& kinds) {
+      if (&type == m_known[0] || &type == m_known[1]) return true;
+      const Kind k = kinds.of(type);
+      if (k != m_a && k != m_b) return false;
+      m_known[1] = m_known[0];
+      m_known[0] = &type;
+      return true;
+    }
+
+   private:
+    const Kind m_a, m_b;
+    const std::type_info* m_known[2] = {nullptr, nullptr};
+  };
+
   std::vector<uint64_t>& m_words;
   Kinds& m_kinds;
+  KindTest m_fuzValue{Kind::FuzValue, Kind::FuzValue};
+  KindTest m_discreteSet{Kind::DiscreteSet, Kind::CompressedSet};
   uint64_t* m_at;
   uint64_t* m_end;
 };
