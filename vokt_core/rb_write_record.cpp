@@ -326,6 +326,9 @@ class Description {
     put(meaning);
     if (meaning == nullptr || !m_discreteSet.has(typeid(*meaning), m_kinds)) return false;
     const CFuzzyDiscreteSet& set = *static_cast<const CFuzzyDiscreteSet*>(meaning);
+    // A meaning derived anew comes with new buffers, whichever library derived it.
+    put(set.m_universe);
+    put(set.m_membDeg);
     CInterval context;
     int points = 0;
     return grids.find(v->m_variable, context, points) && set.m_universe->m_dim == 1 &&

@@ -6,12 +6,16 @@
 // could only give the same again is skipped.
 //
 // The record of a rule base holds everything the check reads: the value
-// table (values, their variables and meanings), every variable's grid and
-// settings with their whole contents (context, scale, user terms,
-// operators), the antecedents' rule columns, the rounding mode and the
-// decimal point that number texts are read with. Computing a meaning, a
-// check and the rule base's end drop the record; a check that succeeds
-// writes it anew. Each library that links this code keeps its own records.
+// table (values, their variables, their meanings and the meanings' buffers),
+// every variable's grid and settings with their whole contents (class,
+// context, scale, user terms, operators and their names), the antecedents'
+// rule columns, the rounding mode and the decimal point that number texts
+// are read with. A check drops the record when it starts and writes it anew
+// when it succeeds; computing a meaning through this library's code and the
+// end of the rule base drop it too. Each library that links this code keeps
+// its own records, and objects made by another library run that library's
+// code: so a meaning must also still lie on its variable's current context
+// and grid, whoever derived it.
 
 class CRuleBase;
 
