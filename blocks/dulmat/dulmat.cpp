@@ -133,6 +133,8 @@ void Dulmat::infer(const WInferenceSettings& settings) {
 
   std::vector<double> values = fitInputs(*rb, inputs);
   fitOutput(*rb, inputs, m_fuzzyVariable->context());
+  // The meanings follow the contexts; a check that can only give what the
+  // rule base holds already is skipped.
   checkTermsWhenChanged(rb);
   rb->m_infMethod = method.method;
   delete m_result->m_fuzzySet;
