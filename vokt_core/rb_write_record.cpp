@@ -361,31 +361,36 @@ class Description {
   uint64_t* m_end;
 };
 
+// Set when the records end (at exit, or when this library is unloaded): a
+// rule base that ends later finds none to drop.
+bool recordsEnded = false;
+
 struct Records {
+  ~Records() { recordsEnded = true; }
+
   std::mutex lock;
   std::unordered_map<const CRuleBase*, std::vector<uint64_t>> byRuleBase;
   std::vector<uint64_t> scratch;
   Kinds kinds;
 };
 
-// Never destroyed: rule bases may end after static destruction has begun.
-Records& records() {
-  static Records* all = new Records;
-  return *all;
+// Null once the records have ended.
+Records* records() {
+  static Records all;
+  return recordsEnded ? nullptr : &all;
 }
 
 }  // namespace
 
 void checkTermsWhenChanged(CRuleBase* ruleBase) {
-  {
-    Records& r = records();
-    std::lock_guard<std::mutex> guard(r.lock);
-    auto found = r.byRuleBase.find(ruleBase);
-    if (found != r.byRuleBase.end()) {
-      Description now(r.scratch, r.kinds);
+  if (Records* r = records()) {
+    std::lock_guard<std::mutex> guard(r->lock);
+    auto found = r->byRuleBase.find(ruleBase);
+    if (found != r->byRuleBase.end()) {
+      Description now(r->scratch, r->kinds);
       const std::vector<uint64_t>& record = found->second;
       if (now.describe(*ruleBase) && now.size() == record.size() &&
-          std::equal(record.begin(), record.end(), r.scratch.begin()))
+          std::equal(record.begin(), record.end(), r->scratch.begin()))
         return;
     }
   }
@@ -393,17 +398,19 @@ void checkTermsWhenChanged(CRuleBase* ruleBase) {
 }
 
 void recordTermCheck(const CRuleBase& ruleBase) {
-  Records& r = records();
-  std::lock_guard<std::mutex> guard(r.lock);
-  Description now(r.scratch, r.kinds);
+  Records* r = records();
+  if (r == nullptr) return;
+  std::lock_guard<std::mutex> guard(r->lock);
+  Description now(r->scratch, r->kinds);
   if (now.describe(ruleBase))
-    r.byRuleBase[&ruleBase].assign(r.scratch.begin(), r.scratch.begin() + now.size());
+    r->byRuleBase[&ruleBase].assign(r->scratch.begin(), r->scratch.begin() + now.size());
   else
-    r.byRuleBase.erase(&ruleBase);
+    r->byRuleBase.erase(&ruleBase);
 }
 
 void forgetTermCheck(const CRuleBase* ruleBase) {
-  Records& r = records();
-  std::lock_guard<std::mutex> guard(r.lock);
-  r.byRuleBase.erase(ruleBase);
+  Records* r = records();
+  if (r == nullptr) return;
+  std::lock_guard<std::mutex> guard(r->lock);
+  r->byRuleBase.erase(ruleBase);
 }
