@@ -63,24 +63,28 @@ Kind classify(const std::type_info& type) {
 class Kinds {
  public:
   Kind of(const std::type_info& type) {
-    for (const auto& entry : m_recent)
-      if (entry.first == &type) return entry.second;
-    return lookUp(type);
+    const auto& entry = m_recent[slot(type)];
+    return entry.first == &type ? entry.second : lookUp(type);
   }
 
  private:
-  __attribute__((noinline)) Kind lookUp(const std::type_info& type) {
+  static const size_t kRecent = 32;
+
+  // Type records lie apart by more than their size: the low bits say little.
+  static size_t slot(const std::type_info& type) {
+    return (reinterpret_cast<uintptr_t>(&type) >> 4) % kRecent;
+  }
+
+  Kind lookUp(const std::type_info& type) {
     auto found = std::find_if(m_seen.begin(), m_seen.end(),
                               [&type](const auto& entry) { return entry.first == &type; });
     if (found == m_seen.end()) found = m_seen.insert(m_seen.end(), {&type, classify(type)});
-    m_recent[m_next++ % kRecent] = *found;
+    m_recent[slot(type)] = *found;
     return found->second;
   }
 
-  static const unsigned kRecent = 4;
   std::vector<std::pair<const std::type_info*, Kind>> m_seen;
   std::pair<const std::type_info*, Kind> m_recent[kRecent] = {};
-  unsigned m_next = 0;
 };
 
 // The variable of a combined index, or null outside the lists.
