@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,15 +116,26 @@ std::string quoted(const std::string& text) {
   return shown + "...' (" + std::to_string(text.size()) + " bytes)";
 }
 
+// Whether only blanks, tabs and carriage returns stand from `at` to `end`.
+bool onlyBlanks(const char* at, const char* end) {
+  while (at != end && (*at == ' ' || *at == '\t' || *at == '\r')) ++at;
+  return at == end;
+}
+
 // A whole text as one number; false when anything else is left over.
 bool parseNumber(const std::string& text, double& value) {
   const char* begin = text.c_str();
+  const char* const last = begin + text.size();
+  // A plain decimal number with a normal value reads the same both ways;
+  // anything else (blanks first, '+', hex, zero, tiny, huge, inf, nan) is
+  // left to strtod.
+  const std::from_chars_result plain = std::from_chars(begin, last, value);
+  if (plain.ec == std::errc() && std::isnormal(value) && onlyBlanks(plain.ptr, last)) return true;
   char* end = nullptr;
   errno = 0;
   value = std::strtod(begin, &end);
   if (end == begin || errno == ERANGE) return false;
-  while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
-  return end == begin + text.size();
+  return onlyBlanks(end, last);
 }
 
 double numberOption(const char* option, const std::string& text) {
@@ -261,8 +273,10 @@ int run(const Options& o) {
     double y = 0;
     if (host::Status s = model.step(x, y); !s.ok())
       throw std::runtime_error("line " + std::to_string(number) + ": " + s.message());
-    std::snprintf(text, sizeof text, "%.10g", y);
-    std::cout << text << "\n";
+    // As "%.10g" writes it.
+    char* const end = std::to_chars(text, text + sizeof text - 1, y, std::chars_format::general, 10).ptr;
+    *end = '\n';
+    std::cout.write(text, end + 1 - text);
   }
   if (in.bad()) throw std::runtime_error("cannot read the samples '" + o.samples + "'");
   if (host::Status s = model.terminate(); !s.ok()) throw std::runtime_error(s.message());

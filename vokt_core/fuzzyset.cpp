@@ -88,9 +88,3 @@ CFuzzyACutSet* CFuzzySet::toACutSet(int32_t n, const double* levels) const {
   for (int32_t i = 0; i < n; ++i) result->m_aCuts[i] = alphaCut(result->m_levels[i]);
   return result.release();
 }
-
-// Coordinate of sample i of n over [low, high]; never above high.
-double CFuzzySet::samplePoint(double low, double high, int32_t i, int32_t n) {
-  double x = low + ((high - low) * i) / (n - 1);
-  return x > high ? high : x;
-}

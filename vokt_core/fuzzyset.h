@@ -62,7 +62,10 @@ class CFuzzySet {
   // Asserts a one-dimensional universe.
   void checkOneDim() const;
   // Coordinate of sample i of n over [low, high]; never above high.
-  static double samplePoint(double low, double high, int32_t i, int32_t n);
+  static double samplePoint(double low, double high, int32_t i, int32_t n) {
+    double x = low + ((high - low) * i) / (n - 1);
+    return x > high ? high : x;
+  }
 };
 
 // One-dimensional sets given by a few real parameters.
@@ -76,6 +79,12 @@ class CFuzzyParamSet : public CFuzzySet {
  protected:
   // Universe [univLow, univHigh], unchecked.
   CFuzzyParamSet(double univLow, double univHigh);
+
+  // discretize of a shape of exactly class Set: the degrees come from
+  // `degree` (its membership without the universe check) when every grid
+  // point lies in the universe; anything else takes the general way.
+  template <class Set, class Degree>
+  CFuzzyDiscreteSet* sampleShape(const int32_t* membNum, Degree degree) const;
 };
 
 class CFuzzyTriangSet : public CFuzzyParamSet {
@@ -90,6 +99,7 @@ class CFuzzyTriangSet : public CFuzzyParamSet {
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -111,6 +121,7 @@ class CFuzzyTrapezoidSet : public CFuzzyParamSet {
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -135,6 +146,7 @@ class CFuzzyQuadraticSet : public CFuzzyParamSet {
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -157,6 +169,7 @@ class CFuzzyGaussianSet : public CFuzzyParamSet {
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;

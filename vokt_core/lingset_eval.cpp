@@ -10,6 +10,7 @@
 #include "feparser.h"
 #include "lingexpr.h"
 #include "lingset.h"
+#include "lingset_samples.h"
 #include "textutil.h"
 
 namespace {
@@ -195,23 +196,27 @@ class TermEvaluator {
   void store(CFuzzyDiscreteSet* set) { m_slot[m_pending[m_level] == -1 ? m_level : 0] = set; }
 
   std::unique_ptr<CFuzzyDiscreteSet> meaning(const Operand& op) {
-    std::unique_ptr<CFuzzyDiscreteSet> set;
+    CTermSamples samples;
     if (op.term >= BUILTIN_BASE) {
       std::unique_ptr<CFuzzySet> scaleSet(m_settings.termSet(op.term - BUILTIN_BASE, scaleHedge(op.oper)));
-      set.reset(scaleSet->discretize(&m_points));
+      samples = sampleTermSet(*scaleSet, m_points);
     } else if (op.term >= 0) {
-      set.reset(static_cast<CFuzzySet*>(namedItemAt(m_settings.m_userTerms, op.term)->m_item)
-                    ->discretize(&m_points));
+      samples = sampleTermSet(*static_cast<CFuzzySet*>(namedItemAt(m_settings.m_userTerms, op.term)->m_item),
+                              m_points);
     } else if (m_reader.startsWith("about")) {
-      set = aboutMeaning();
+      samples = aboutMeaning();
     } else if (m_reader.startsWith("undef") || m_reader.startsWith("ignor")) {
       m_reader.skip(5);
       const CFuzzyQuadraticSet everywhere(0, 0, 0, 1, 1, 1, 0, 1);
-      set.reset(everywhere.discretize(&m_points));
+      samples = sampleTermSet(everywhere, m_points);
     } else {
       m_reader.fail("atomic term expected");
     }
-    checkDegrees(*set);
+    // A user term's set may come with degrees outside [0, 1] (parameters of a
+    // rule file are not checked), and "about" on a context of zero width with
+    // undefined ones; the operators cannot take such degrees.
+    if (!samples.inUnitRange) m_reader.fail("membership degree outside [0, 1]");
+    std::unique_ptr<CFuzzyDiscreteSet> set = std::move(samples.set);
     if (op.oper >= 0 && op.oper < BUILTIN_BASE) {
       C1ArgOper* oper = static_cast<C1ArgOper*>(namedItemAt(m_settings.m_unaryOpers, op.oper)->m_item);
       set->markTemporary();
@@ -223,7 +228,7 @@ class TermEvaluator {
   }
 
   // "about" and the number after it; the number must lie in the context.
-  std::unique_ptr<CFuzzyDiscreteSet> aboutMeaning() {
+  CTermSamples aboutMeaning() {
     const int afterAbout = m_reader.position() + 5;
     char* number = m_reader.text() + afterAbout;
     char* end = number;
@@ -234,17 +239,7 @@ class TermEvaluator {
     m_reader.moveTo(end);
     m_reader.skip(0);
     std::unique_ptr<CFuzzySet> about(m_settings.aboutSet(x));
-    return std::unique_ptr<CFuzzyDiscreteSet>(about->discretize(&m_points));
-  }
-
-  // A user term's set may come with degrees outside [0, 1] (parameters of a
-  // rule file are not checked), and "about" on a context of zero width with
-  // undefined ones; the operators cannot take such degrees.
-  void checkDegrees(const CFuzzyDiscreteSet& set) const {
-    const double* degrees = set.m_membDeg;
-    const double* end = degrees + set.m_totalMembNum;
-    if (std::find_if(degrees, end, [](double degree) { return !(degree >= 0 && degree <= 1); }) != end)
-      m_reader.fail("membership degree outside [0, 1]");
+    return sampleTermSet(*about, m_points);
   }
 
   // The level's slot combined with the scratch slot by connective k.

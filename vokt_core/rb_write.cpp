@@ -5,6 +5,7 @@
 #include <string>
 
 #include "esyntax.h"
+#include "rb_write_record.h"
 #include "rulebase.h"
 #include "vokt_assert.h"
 
@@ -65,6 +66,7 @@ void releaseESyntaxRB(ESyntaxRB* error) {
 }
 
 void checkTerms(CRuleBase* ruleBase) {
+  forgetTermCheck(ruleBase);
   requireGrids(*ruleBase);
   requireMeaningBudget(*ruleBase);
   int rules = ruleBase->ruleCount();
@@ -101,4 +103,5 @@ void checkTerms(CRuleBase* ruleBase) {
   double* inputs = new double[nAnt];
   delete[] ruleBase->m_inputs;
   ruleBase->m_inputs = inputs;
+  recordTermCheck(*ruleBase);
 }

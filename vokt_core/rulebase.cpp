@@ -11,6 +11,7 @@
 #include "fuzzyset.h"
 #include "inference.h"
 #include "lingset.h"
+#include "rb_write_record.h"
 #include "textutil.h"
 #include "vokt_assert.h"
 
@@ -95,6 +96,7 @@ CFuzValue::CFuzValue(char* text, int variable) : CValue(text, variable), m_meani
 CFuzValue::~CFuzValue() { delete m_meaning; }
 
 void CFuzValue::computeMeaning(CRuleBase* ruleBase) {
+  forgetTermCheck(ruleBase);
   delete m_meaning;
   m_meaning = NULL;
   CVariable* variable = ruleBase->variableAt(m_variable);
@@ -119,6 +121,7 @@ CLinCValue::CLinCValue(char* text, int variable, double* coefficients)
 CLinCValue::~CLinCValue() { delete[] m_coefficients; }
 
 void CLinCValue::computeMeaning(CRuleBase* ruleBase) {
+  forgetTermCheck(ruleBase);
   CVariable* variable = ruleBase->variableAt(m_variable);
   VOKT_ASSERT(variable->m_settings->isLinC());
   int nAnt = ruleBase->m_antecedents.m_nSize;
@@ -148,6 +151,7 @@ void requireGrid(const CVariable& variable) {
 CRuleBase::CRuleBase() : m_typeOfDescription(0), m_infMethod(NULL) { reset(); }
 
 CRuleBase::~CRuleBase() {
+  forgetTermCheck(this);
   free(m_description);
   free(m_name);
   delete[] m_ruleSpecificity;

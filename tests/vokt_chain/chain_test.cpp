@@ -10,40 +10,20 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "chain_fixture.h"
 #include "chain_model.h"
 #include "inference.h"
-#include "rb_write.h"
+#include "reference_rule_base.h"
 
 namespace {
 
 using chain::ChainSettings;
 
-// The rule file read here and fitted as the output-variable block fits it,
-// with the chain's methods.
-class Reference {
- public:
-  explicit Reference(const ChainSettings& s) : m_rb(new CRuleBase) {
-    m_rb->load(s.rulesPath.c_str());
-    for (size_t i = 0; i < s.inputs.size(); ++i) fit(static_cast<int>(i), s.inputs[i]);
-    fit(~0, s.output);
-    checkTerms(m_rb.get());
-    m_rb->m_infMethod = inferenceMethodTable[static_cast<int>(s.inference - 1)].method;
-    m_rb->m_defuzzMethod = defuzzificationMethodTable[static_cast<int>(s.defuzzification - 1)].method;
-  }
-  double evaluate(std::vector<double> x) { return m_rb->evaluate(x.data()); }
-
- private:
-  void fit(int variable, const chain::Universe& u) {
-    CInterval& context = m_rb->variableAt(variable)->context();
-    context.low = u.low;
-    context.high = u.high;
-  }
-  std::unique_ptr<CRuleBase> m_rb;
-};
+using Reference = chaintest::ReferenceRuleBase;
 
 // An n-by-n grid over the input universes, first input varying fastest.
 std::vector<std::vector<double>> grid(const ChainSettings& s, int n) {
@@ -99,6 +79,41 @@ TEST(Chain, MatchesTheRuleBasesEvaluationOnUniversesOtherThanTheFilesContexts) {
   balance.inputs = {{-1, 1}, {-3, 3}};
   balance.output = {-5, 5};
   expectChainMatchesEvaluate(balance, grid(balance, 6));
+}
+
+// The output-variable block skips a term check that can only give the same
+// again: over long runs every output is bit for bit that of a chain that
+// checks the terms at every step.
+TEST(Chain, GivesTheOutputsOfATermCheckAtEveryStep) {
+  ChainSettings heaterWide = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
+  heaterWide.inputs = {{0, 20}, {0, 20}};
+  heaterWide.output = {0, 50};
+  ChainSettings balanceNarrow = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
+  balanceNarrow.inputs = {{-1, 1}, {-3, 3}};
+  balanceNarrow.output = {-5, 5};
+  std::vector<ChainSettings> chains = {heaterWide, balanceNarrow};
+  for (const char* file : {"heater.rules", "balance.rules", "fan.rules"})
+    chains.push_back(chain::settingsFromRuleFile(chaintest::example(file)));
+  for (ChainSettings s : chains)
+    for (int row = 1; row < defuzzificationMethodCount; ++row) {
+      s.defuzzification = row;
+      SCOPED_TRACE(s.rulesPath + ", defuzzification " + std::to_string(row));
+      Reference everyStep(s, true);
+      chain::Chain c(s, VOKT_MEX_DIR);
+      ASSERT_TRUE(c.start().ok());
+      unsigned state = 12345;
+      const auto uniform = [&state](const chain::Universe& u) {
+        state = state * 1103515245u + 12345u;
+        return u.low + (u.high - u.low) * ((state >> 8) % 1001) / 1000.0;
+      };
+      for (int k = 0; k < 300; ++k) {
+        const std::vector<double> x = {uniform(s.inputs[0]), uniform(s.inputs[1])};
+        double y = 0;
+        ASSERT_TRUE(c.step(x, y).ok()) << k;
+        const double expected = everyStep.evaluate(x);
+        ASSERT_EQ(std::memcmp(&y, &expected, sizeof y), 0) << "step " << k << ": " << y << " != " << expected;
+      }
+    }
 }
 
 TEST(Chain, TakesItsDefaultsFromTheRuleFile) {
@@ -232,6 +247,21 @@ TEST(ChainProgram, WithEveryOptionGivenTheRuleFileIsReadByTheRuleSourceBlockAlon
   std::snprintf(text, sizeof text, "%.10g\n", reference.evaluate({2.5, 7}));
   EXPECT_EQ(run.out, text);
   EXPECT_EQ(opens, 2) << "the block's test that the file exists, then its reader";
+}
+
+// Every spelling of a number that the C library reads is read alike, and
+// what it refuses stays refused.
+TEST(ChainProgram, ReadsNumbersAsTheCLibraryDoes) {
+  const std::string heater = "--rules " + chaintest::example("heater.rules");
+  const ProgramRun same = runChain(heater, "5,2.5\n+5,2.50\n 5,0x1.4p1\n5e0,25e-1\t\n0.5e1 ,2.5\r\n");
+  ASSERT_EQ(same.status, 0) << same.out;
+  const std::string first = same.out.substr(0, same.out.find('\n') + 1);
+  EXPECT_EQ(same.out, first + first + first + first + first);
+  for (const char* refused : {"1e-310,1", "1e400,1", "1e-400,1"}) {
+    const ProgramRun run = runChain(heater, std::string(refused) + "\n");
+    EXPECT_EQ(run.status, 1) << refused;
+    EXPECT_NE(run.out.find("is not a number"), std::string::npos) << refused;
+  }
 }
 
 TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
