@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -61,25 +62,43 @@ struct Kept {
   bool inUnitRange;
 };
 
-// Kept samples of one thread; emptied when it grows past its limit.
+// Kept samples, shared by every thread; emptied when they would grow past
+// their limit. Samples larger than the whole limit are not kept.
 class SampleStore {
  public:
-  const Kept* find(const ShapeKey& key) const {
+  // A new set of the samples kept for key, or null.
+  std::unique_ptr<CFuzzyDiscreteSet> find(const ShapeKey& key, const CUniverse& universe, bool& inRange) {
+    std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_samples.find(key);
-    return found == m_samples.end() ? nullptr : &found->second;
+    if (found == m_samples.end()) return nullptr;
+    inRange = found->second.inUnitRange;
+    return std::make_unique<CFuzzyDiscreteSet>(&key.points, found->second.degrees.data(), universe);
   }
-  const Kept& keep(const ShapeKey& key, const double* degrees) {
-    if (m_samples.size() >= kMaxShapes) m_samples.clear();
-    Kept kept{std::vector<double>(degrees, degrees + key.points), inUnitRange(degrees, key.points)};
-    return m_samples.emplace(key, std::move(kept)).first->second;
+  // Keeps the samples of key; returns whether they all lie in [0, 1].
+  bool keep(const ShapeKey& key, const double* degrees) {
+    const bool inRange = inUnitRange(degrees, key.points);
+    const size_t n = static_cast<size_t>(key.points);
+    if (n > kMaxSamples) return inRange;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_keptSamples + n > kMaxSamples) {
+      m_samples.clear();
+      m_keptSamples = 0;
+    }
+    if (m_samples.emplace(key, Kept{std::vector<double>(degrees, degrees + n), inRange}).second)
+      m_keptSamples += n;
+    return inRange;
   }
 
  private:
-  static const size_t kMaxShapes = 256;
+  static const size_t kMaxSamples = size_t(1) << 20;  // 8 MiB of degrees
+  std::mutex m_mutex;
   std::unordered_map<ShapeKey, Kept, ShapeKeyHash> m_samples;
+  size_t m_keptSamples = 0;
 };
 
-thread_local SampleStore store;
+// A static object of this library rather than a thread-local one, which would
+// keep the library loaded after it is unloaded.
+SampleStore store;
 
 }  // namespace
 
@@ -100,10 +119,10 @@ CTermSamples sampleTermSet(const CFuzzySet& set, int32_t points) {
   key.low = set.m_universe->m_bounds->low;
   key.high = set.m_universe->m_bounds->high;
   params.getParams(key.params);
-  if (const Kept* kept = store.find(key))
-    return CTermSamples{std::make_unique<CFuzzyDiscreteSet>(&points, kept->degrees.data(), *set.m_universe),
-                        kept->inUnitRange};
+  bool inRange = false;
+  if (std::unique_ptr<CFuzzyDiscreteSet> kept = store.find(key, *set.m_universe, inRange))
+    return CTermSamples{std::move(kept), inRange};
   std::unique_ptr<CFuzzyDiscreteSet> sampled(set.discretize(&points));
-  const bool inRange = store.keep(key, sampled->m_membDeg).inUnitRange;
+  inRange = store.keep(key, sampled->m_membDeg);
   return CTermSamples{std::move(sampled), inRange};
 }

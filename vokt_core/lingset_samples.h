@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "fuzzyset.h"
-
 #include <memory>
+
+#include "fuzzyset.h"
 
 // A sampled set and whether every degree lies in [0, 1].
 struct CTermSamples {
@@ -19,7 +19,7 @@ struct CTermSamples {
 };
 
 // set.discretize on `points` points, from the kept samples of an equal shape
-// when this thread has drawn one before.
+// drawn before.
 CTermSamples sampleTermSet(const CFuzzySet& set, int32_t points);
 
 #endif
