@@ -44,8 +44,9 @@ const Candidates& approximationCandidates(int mode) {
 }
 
 const Candidates& userTermCandidates(int mode) {
-  static const Candidates roughest = {{HEDGE_NONE, HEDGE_EX, HEDGE_SI, HEDGE_VE, HEDGE_RA, HEDGE_ML, HEDGE_RO},
-                                      {HEDGE_NONE, HEDGE_ML, HEDGE_RO}};
+  static const Candidates roughest = {
+      {HEDGE_NONE, HEDGE_EX, HEDGE_SI, HEDGE_VE, HEDGE_RA, HEDGE_ML, HEDGE_RO},
+      {HEDGE_NONE, HEDGE_ML, HEDGE_RO}};
   switch (mode) {
     case 0:
       return plainTerms;
@@ -174,33 +175,40 @@ void searchScale(CLinguisticSettings& s, Search& search, double t, const Candida
   for (int hedge : candidates.withMedium) tryTerm(TERM_MEDIUM, hedge);
 }
 
-}  // namespace
-
-int CLinguisticSettings::approximate(double x, CLingTerm* out, int mode) {
-  double t = 0;
-  int sign = 0;
-  if (!normalise(*this, x, out, t, sign)) return 0;
-  Search search;
-  searchScale(*this, search, t, approximationCandidates(mode), out);
-  out->m_sign = sign;
-  return 0;
-}
-
-int CLinguisticSettings::approximateWithUserTerms(double x, CLingTerm* out, int mode) {
-  double t = 0;
-  int sign = 0;
-  if (!normalise(*this, x, out, t, sign)) return 0;
-  Search search;
-  searchScale(*this, search, t, userTermCandidates(mode), out);
+// Tries the user terms at x itself, in their order.
+void searchUserTerms(CLinguisticSettings& s, Search& search, double x, CLingTerm* out) {
   const int userRank = rankOf(TERM_USER, HEDGE_NONE);
-  for (int i = 0; i < m_userTerms.m_nSize; i++) {
-    const CFuzzySet* set = static_cast<CFuzzySet*>(namedItemAt(m_userTerms, i)->m_item);
+  for (int i = 0; i < s.m_userTerms.m_nSize; i++) {
+    const CFuzzySet* set = static_cast<CFuzzySet*>(namedItemAt(s.m_userTerms, i)->m_item);
     if (search.takes(set->membership(&x), userRank)) {
       out->m_term = TERM_USER;
       out->m_userIndex = i;
     }
   }
+}
+
+// The best description of x among the candidates, then among the user terms
+// when they are asked for.
+void approximateBy(CLinguisticSettings& s, double x, CLingTerm* out, const Candidates& candidates,
+                   bool userTerms) {
+  double t = 0;
+  int sign = 0;
+  if (!normalise(s, x, out, t, sign)) return;
+  Search search;
+  searchScale(s, search, t, candidates, out);
+  if (userTerms) searchUserTerms(s, search, x, out);
   out->m_sign = sign;
+}
+
+}  // namespace
+
+int CLinguisticSettings::approximate(double x, CLingTerm* out, int mode) {
+  approximateBy(*this, x, out, approximationCandidates(mode), false);
+  return 0;
+}
+
+int CLinguisticSettings::approximateWithUserTerms(double x, CLingTerm* out, int mode) {
+  approximateBy(*this, x, out, userTermCandidates(mode), true);
   return 0;
 }
 

@@ -92,9 +92,9 @@ struct IndexRow {
 
 // A group of neighbouring rules.
 struct RuleGroup {
-  std::deque<IndexRow> m_rows;                       // in the order they joined
-  std::vector<int> m_variables;                      // the merger's column numbers
-  std::vector<std::set<std::string>>& m_newTerms;    // the merger's, not owned
+  std::deque<IndexRow> m_rows;                     // in the order they joined
+  std::vector<int> m_variables;                    // the merger's column numbers
+  std::vector<std::set<std::string>>& m_newTerms;  // the merger's, not owned
 };
 
 class CRuleMerger {

@@ -20,7 +20,9 @@ int codeNumber(const std::string& text) {
   return static_cast<int>(std::min<long long>(std::max<long long>(number, INT_MIN), INT_MAX));
 }
 
-std::string termName(int variable, int term) { return "p" + std::to_string(variable) + "_" + std::to_string(term); }
+std::string termName(int variable, int term) {
+  return "p" + std::to_string(variable) + "_" + std::to_string(term);
+}
 
 std::vector<int> columnNumbers(const RuleRowList& list) {
   std::vector<int> variables;
@@ -31,8 +33,8 @@ std::vector<int> columnNumbers(const RuleRowList& list) {
 
 void requireColumns(size_t cells, size_t columns) {
   if (cells != columns)
-    throw std::invalid_argument("rule row of " + std::to_string(cells) + " cells, " + std::to_string(columns) +
-                                " columns expected");
+    throw std::invalid_argument("rule row of " + std::to_string(cells) + " cells, " +
+                                std::to_string(columns) + " columns expected");
 }
 
 }  // namespace
@@ -141,7 +143,8 @@ void writeRuleGroup(const RuleGroup& group, std::ostream& out) {
 }
 
 void writeIndexRow(const IndexRow& row, std::ostream& out) {
-  for (size_t i = 0; i < row.m_terms.size(); ++i) out << termName(row.m_variables.at(i), row.m_terms[i]) << '\t';
+  for (size_t i = 0; i < row.m_terms.size(); ++i)
+    out << termName(row.m_variables.at(i), row.m_terms[i]) << '\t';
 }
 
 void writeRuleRow(const RuleRow& row, std::ostream& out) {

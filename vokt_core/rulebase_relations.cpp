@@ -262,7 +262,9 @@ bool CRuleBase::isRedundantRule(int rule) const {
   return false;
 }
 
-CDynArray* CRuleBase::groupRules(int mode) const { return newRuleLists(RuleTerms(*this).groups(mode, false)); }
+CDynArray* CRuleBase::groupRules(int mode) const {
+  return newRuleLists(RuleTerms(*this).groups(mode, false));
+}
 
 CDynArray* CRuleBase::findCoveredRules() const {
   RuleTerms terms(*this);

@@ -95,23 +95,29 @@ TEST(Approximation, DescribesAValueByTheBestFittingScaleTerm) {
   };
   // On [0, 10]: t = x / 10.
   const Case cases[] = {
-      {0, 2, {"ze", 0}},      // the bottom of the context
-      {-3, 2, {"ze", 0}},     // below it
-      {10, 2, {"ex bi", 0}},  // big and ex bi both fit fully, ex bi is more specific
-      {25, 2, {"ex bi", 0}},  // above the context: as its top
+      // The bottom of the context and below it.
+      {0, 2, {"ze", 0}},
+      {-3, 2, {"ze", 0}},
+      // Big and ex bi both fit fully, and ex bi is more specific; above the
+      // context as at its top.
+      {10, 2, {"ex bi", 0}},
+      {25, 2, {"ex bi", 0}},
       {0.05, 2, {"ex sm", 0}},
-      {0.2, 0, {"sm", 0}},  // mode 0: no hedges
+      // Mode 0: no hedges; mode 1: ve and ml.
+      {0.2, 0, {"sm", 0}},
       {4.2, 0, {"me", 0}},
-      {9, 1, {"ve bi", 0}},  // mode 1: ve and ml
+      {9, 1, {"ve bi", 0}},
+      // Mode 3 leaves out ra.
       {1.5, 2, {"ra sm", 0}},
-      {1.5, 3, {"ml sm", 0}},  // mode 3 leaves out ra
+      {1.5, 3, {"ml sm", 0}},
       {7.7, 2, {"ra bi", 0}},
       {7.7, 3, {"ml bi", 0}},
       {3, 2, {"vr sm", 0}},
       {4, 2, {"me", 0}},
   };
   CLinguisticSettings s(0, 10);
-  for (const Case& c : cases) EXPECT_EQ(c.expected, approximated(s, c.x, c.mode)) << c.x << " mode " << c.mode;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, approximated(s, c.x, c.mode)) << c.x << " mode " << c.mode;
 
   // Symmetric: each half of the context is a scale of its own.
   CLinguisticSettings symmetric(-10, 10);
@@ -188,20 +194,24 @@ TEST(CompareTexts, OrdersTermsOnTheScaleAndOtherTextsByTheirLetters) {
     int expected;
   };
   const Case cases[] = {
-      {"ex sm", "sm", 1},  // the scale's order
+      // The scale's order.
+      {"ex sm", "sm", 1},
       {"sm", "ex sm", 0},
       {"sm", "sm", 0},
       {"bi", "ex bi", 1},
       {"sm", "bi", 1},
       {"-sm", "sm", 1},
       {"-bi", "-sm", 1},
-      {"ve me", "sm", -1},  // not a valid term
+      // Not valid terms.
+      {"ve me", "sm", -1},
       {"sm", "xyz", -1},
-      {"Cold", "warm", 1},  // user terms: by letters, case left aside
+      // Other texts by their letters, case left aside; undecided when one
+      // is the beginning of the other or they differ only in case.
+      {"Cold", "warm", 1},
       {"warm", "Cold", 0},
-      {"warm", "warmer", -1},  // one is the beginning of the other
-      {"warm", "WARM", -1},    // differ only in case
-      {"sm", "warm", 1},       // S before W
+      {"sm", "warm", 1},
+      {"warm", "warmer", -1},
+      {"warm", "WARM", -1},
   };
   CLinguisticSettings s(-1, 1);
   for (const char* name : {"Cold", "warm", "warmer", "WARM"})

@@ -95,9 +95,9 @@ TEST(RuleMerger, ARowNeighbouringTwoGroupsMergesThemIntoTheFirst) {
   merger.merge(listOf({{"p0_1", "p1_0"}, {"p0_3", "p1_0"}, {"p0_2", "p1_0"}}));
   ASSERT_EQ(2u, merger.m_groups.size());
   EXPECT_EQ(3u, merger.m_groups[0].m_rows.size());
-  EXPECT_EQ((std::vector<int>{1, 2, 3}),
-            (std::vector<int>{merger.m_groups[0].m_rows[0].m_terms[0], merger.m_groups[0].m_rows[1].m_terms[0],
-                              merger.m_groups[0].m_rows[2].m_terms[0]}));
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), (std::vector<int>{merger.m_groups[0].m_rows[0].m_terms[0],
+                                                           merger.m_groups[0].m_rows[1].m_terms[0],
+                                                           merger.m_groups[0].m_rows[2].m_terms[0]}));
   EXPECT_TRUE(merger.m_groups[1].m_rows.empty());
   EXPECT_EQ("\"t_1_3\"\t\"p1_0\"\t\n\nnew terms:\nvar 0:\tt_1_3\t\nvar 1:\t\n", written(merger));
 }
@@ -108,10 +108,17 @@ TEST(RuleMerger, ReadsNameCodes) {
     int variable, term;
   };
   const Case cases[] = {
-      {"p2_5", 2, 5},        {"p12_34", 12, 34},    {"t_3_5", 0, 5},  // "_3" has no leading digits
-      {"p2", 2, 0},          {"px_y", 0, 0},        {"p_", 0, 0},
-      {"_5", 0, 5},          {"p-3_-2", -3, -2},    {"p", 0, 0},
-      {"p99999999999_1", INT_MAX, 1},  {"p1_-99999999999", 1, INT_MIN},
+      {"p2_5", 2, 5},
+      {"p12_34", 12, 34},
+      {"t_3_5", 0, 5},  // "_3" has no leading digits
+      {"p2", 2, 0},
+      {"px_y", 0, 0},
+      {"p_", 0, 0},
+      {"_5", 0, 5},
+      {"p-3_-2", -3, -2},
+      {"p", 0, 0},
+      {"p99999999999_1", INT_MAX, 1},
+      {"p1_-99999999999", 1, INT_MIN},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.variable, variableNumberOf(c.name)) << c.name;
@@ -222,8 +229,10 @@ TEST(RuleMerger, SavesRuleRowsOrSaysWhyNot) {
     return {"saved", ""};
   };
   const std::string missingDir = testing::TempDir() + "no_such_dir/rows.txt";
-  EXPECT_EQ(std::make_pair(std::string("cannot write file by open"), missingDir), refusal(missingDir.c_str()));
-  EXPECT_EQ(std::make_pair(std::string("cannot write file by open"), std::string("(none)")), refusal(nullptr));
+  EXPECT_EQ(std::make_pair(std::string("cannot write file by open"), missingDir),
+            refusal(missingDir.c_str()));
+  EXPECT_EQ(std::make_pair(std::string("cannot write file by open"), std::string("(none)")),
+            refusal(nullptr));
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(std::make_pair(std::string("cannot write file by write"), std::string("/dev/full")),
             refusal("/dev/full"));

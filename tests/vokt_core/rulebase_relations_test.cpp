@@ -68,7 +68,7 @@ std::vector<std::vector<std::string>> rulesOf(const CRuleBase& rb) {
 }  // namespace
 
 TEST(RuleRelations, ComparesTermsByTheirDecomposition) {
-  const Texts texts = {"ve sm", "sm",        "-sm",       "bi",    "xyz",   "ze",       "about 0.2",
+  const Texts texts = {"ve sm",     "sm",    "-sm",   "bi",       "xyz",       "ze",    "about 0.2",
                        "about 0.3", "undef", "ignor", "sm or bi", "me and bi", "small", "ex bi"};
   std::vector<Texts> rules;
   for (const char* text : texts) rules.push_back({text, "sm"});
@@ -87,12 +87,20 @@ TEST(RuleRelations, ComparesTermsByTheirDecomposition) {
     int expected;
   };
   const Case cases[] = {
-      {"sm", "sm", 0},          {"sm", "small", 0},  // the same term, other words
-      {"ve sm", "sm", 1},       {"sm", "ve sm", 2},        {"bi", "ex bi", 2},
-      {"-sm", "sm", 100},       {"sm", "bi", 100},         {"undef", "ignor", 100},
-      {"xyz", "sm", -1},        {"sm", "xyz", -1},         {"ze", "ze", 0},
+      {"sm", "sm", 0},
+      {"sm", "small", 0},  // the same term, other words
+      {"ve sm", "sm", 1},
+      {"sm", "ve sm", 2},
+      {"bi", "ex bi", 2},
+      {"-sm", "sm", 100},
+      {"sm", "bi", 100},
+      {"undef", "ignor", 100},
+      {"xyz", "sm", -1},
+      {"sm", "xyz", -1},
+      {"ze", "ze", 0},
       {"about 0.2", "about 0.3", -1},  // other codes: by their texts
-      {"about 0.3", "about 0.2", 1},   {"sm or bi", "me and bi", 1},
+      {"about 0.3", "about 0.2", 1},
+      {"sm or bi", "me and bi", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, relation(c.a, c.b)) << c.a << " / " << c.b;
 
@@ -115,16 +123,27 @@ TEST(RuleRelations, ComparesRulesByTheModesPattern) {
     int a, b, mode, expected, ordered;
   };
   const Case cases[] = {
-      {0, 1, 0, 0, 0},   {0, 2, 0, -1, -1}, {0, 2, 1, 0, 0},   {0, 1, 1, -1, -1}, {0, 3, 2, 0, 0},
-      {0, 3, 1, -1, -1}, {0, 2, 2, -1, -1}, {0, 4, -1, 0, 0},  {0, 3, -1, -1, -1}, {0, 4, 7, 0, 0},
+      {0, 1, 0, 0, 0},
+      {0, 2, 0, -1, -1},
+      {0, 2, 1, 0, 0},
+      {0, 1, 1, -1, -1},
+      {0, 3, 2, 0, 0},
+      {0, 3, 1, -1, -1},
+      {0, 2, 2, -1, -1},
+      {0, 4, -1, 0, 0},
+      {0, 3, -1, -1, -1},
+      {0, 4, 7, 0, 0},
       {0, 4, -2, 0, 0},  // any other mode
       // ve sm and ve bi rank before sm and bi: they agree only ordered,
       // and only from the wider rule's side.
-      {0, 5, 0, -1, 0},  {5, 0, 0, -1, -1}, {0, 6, 2, 0, -1},
+      {0, 5, 0, -1, 0},
+      {5, 0, 0, -1, -1},
+      {0, 6, 2, 0, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, rb->compareRules(c.a, c.b, c.mode)) << c.a << " " << c.b << " mode " << c.mode;
-    EXPECT_EQ(c.ordered, rb->compareRulesOrdered(c.a, c.b, c.mode)) << c.a << " " << c.b << " mode " << c.mode;
+    EXPECT_EQ(c.ordered, rb->compareRulesOrdered(c.a, c.b, c.mode))
+        << c.a << " " << c.b << " mode " << c.mode;
   }
 }
 
@@ -192,11 +211,8 @@ TEST(RuleRelations, GroupsRulesByTheirFirstRule) {
 }
 
 TEST(RuleRelations, FindsTheRulesThatCoverARule) {
-  const std::unique_ptr<CRuleBase> rb = ruleBase(2, 1,
-                                                 {{"ve sm", "me", "bi"},
-                                                  {"sm", "me", "bi"},
-                                                  {"sm", "ml me", "bi"},
-                                                  {"bi", "me", "sm"}});
+  const std::unique_ptr<CRuleBase> rb =
+      ruleBase(2, 1, {{"ve sm", "me", "bi"}, {"sm", "me", "bi"}, {"sm", "ml me", "bi"}, {"bi", "me", "sm"}});
   EXPECT_EQ((Lists{{0, 1, 2}, {1, 2}}), taken(rb->findCoveredRules()));
 
   // Rule 2 was placed with rule 0 and still joins the group of rule 1.
@@ -254,7 +270,8 @@ TEST(MergeEqualAntecedents, ReplacesEachConflictByTheMeanOfItsConsequents) {
   EXPECT_EQ(expected, rulesOf(*rb));
   // The term check has run.
   EXPECT_NE(nullptr, rb->m_inputs);
-  for (int i = 0; i < rb->m_values.m_nSize; ++i) EXPECT_NE(nullptr, static_cast<CFuzValue*>(valueAt(*rb, i))->m_meaning);
+  for (int i = 0; i < rb->m_values.m_nSize; ++i)
+    EXPECT_NE(nullptr, static_cast<CFuzValue*>(valueAt(*rb, i))->m_meaning);
 }
 
 TEST(MergeEqualAntecedents, MapsTheMeanOntoTheContext) {
@@ -281,8 +298,9 @@ TEST(MergeEqualAntecedents, KeepsGroupsWhoseConsequentsHaveNoTypicalValue) {
   const std::unique_ptr<CRuleBase> rb =
       ruleBase(1, 1, {{"sm", "sm"}, {"sm", "about 0.3"}, {"bi", "sm"}, {"bi", "bi"}});
   EXPECT_TRUE(rb->mergeEqualAntecedents());
-  EXPECT_EQ((std::vector<std::vector<std::string>>{{"bi", "about 0.490800"}, {"sm", "sm"}, {"sm", "about 0.3"}}),
-            rulesOf(*rb));
+  EXPECT_EQ(
+      (std::vector<std::vector<std::string>>{{"bi", "about 0.490800"}, {"sm", "sm"}, {"sm", "about 0.3"}}),
+      rulesOf(*rb));
 
   for (const char* consequent : {"about 0.3", "ze", "warm", "ve me"}) {
     const std::unique_ptr<CRuleBase> kept = ruleBase(1, 1, {{"sm", "sm"}, {"#", "sm", consequent}});
@@ -335,7 +353,8 @@ TEST(MergeEqualAntecedents, PrintsTheMeanWithADecimalPointAndRestoresTheLocale) 
     EXPECT_EQ(1, error->errAnt[1]);
     releaseESyntaxRB(error);
   }
-  EXPECT_EQ((std::vector<std::vector<std::string>>{{"sm", "about 0.490800"}, {"xyz", "bi"}}), rulesOf(*refused));
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"sm", "about 0.490800"}, {"xyz", "bi"}}),
+            rulesOf(*refused));
   EXPECT_EQ(std::locale(CommaLocale::kName).name(), std::locale().name());
   EXPECT_EQ(hostC, std::setlocale(LC_ALL, nullptr));
 }
