@@ -15,6 +15,10 @@
 #include "esyntax.h"
 #include "rb_write.h"
 
+// With LOCPATH set (a locale made for the tests), the C library's newlocale
+// does not release the list of locale directories it splits from it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 typedef std::vector<std::vector<std::string>> Rows;
