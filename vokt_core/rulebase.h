@@ -195,7 +195,12 @@ class CRuleBase {
   CDynArray* findInconsistentRules() const;
   // Replaces each group of rules with equal antecedents and other
   // consequents by one rule whose consequent is "about" the mean typical
-  // value of theirs, then runs the term check. False when nothing merged.
+  // value of theirs; a group with a consequent that is no term of the scale
+  // keeps its rules. The merged rules come first, all rules are enabled,
+  // and the term check runs (its errors propagate). False, with nothing
+  // changed, when nothing merged. Refuses (ESyntax*) other than one
+  // succedent variable with linguistic settings. Runs under the classic
+  // locale.
   bool mergeEqualAntecedents();
 
   bool m_useFuzzyFilter;
