@@ -295,12 +295,15 @@ void writeText(const std::string& text, FILE* stream) {
 
 }  // namespace
 
-int saveRuleBase(CRuleBase* ruleBase, const char* path) {
-  const std::string text = ruleFileText(*ruleBase);
+void writeWholeFile(const char* path, const std::string& text) {
   FILE* file = path ? std::fopen(path, "w") : nullptr;
   if (!file) refuse("cannot write file by open", path);
   bool written = put(text, file);
   if (std::fclose(file) != 0 || !written) refuse("cannot write file by write", path);
+}
+
+int saveRuleBase(CRuleBase* ruleBase, const char* path) {
+  writeWholeFile(path, ruleFileText(*ruleBase));
   return 0;
 }
 

@@ -164,6 +164,45 @@ class CRuleBase {
   // per antecedent then per succedent (null: as they are). No term check.
   std::unique_ptr<CRuleBase> derive(const int* ruleMask, const int* roles) const;
 
+  // Relations of rules through their decomposed terms (rulebase_relations.cpp).
+  // Term relation: 0 same; 1 or 2 the same atomic term and sign, the first
+  // hedge ranking before or after the second; 100 incomparable; -1 a text
+  // that does not decompose. Other terms of one code compare by their texts
+  // (-1, 0, 1).
+  int compareTerms(int variableA, int ruleA, int variableB, int ruleB) const;
+  // 0 when the pattern of `mode` holds, else -1. Every variable agrees when
+  // its relation is 0 (ordered: 0 or 2). Modes: 0 equal rules, 1 equal
+  // antecedents and other succedents, 2 the reverse, -1 neither side
+  // agrees; any other mode always 0.
+  int compareRules(int ruleA, int ruleB, int mode) const;
+  int compareRulesOrdered(int ruleA, int ruleB, int mode) const;
+  // 0 equal antecedents, 1 (2) some hedges of ruleA rank before (after)
+  // those of ruleB and none the other way, else 100.
+  int compareAntecedents(int ruleA, int ruleB) const;
+  // Some other rule has equal antecedents and another consequent.
+  bool hasConflictingRule(int rule) const;
+  // Some other rule has the same first succedent text, is not equal to the
+  // rule and covers its antecedents.
+  bool isRedundantRule(int rule) const;
+  // The analyses answer a new array of new CTypedArray<int> of rule indices,
+  // owned by the caller (releaseRuleLists), or null when nothing is found.
+  // Groups of rules that compare 0 with the group's first rule in `mode`.
+  CDynArray* groupRules(int mode) const;
+  // Per rule, the rules with its consequents whose antecedents cover its own.
+  CDynArray* findCoveredRules() const;
+  // Rules with equal antecedents whose first consequents have one atomic term
+  // and sign, the most specific consequent first.
+  CDynArray* findInconsistentRules() const;
+  // Replaces each group of rules with equal antecedents and other
+  // consequents by one rule whose consequent is "about" the mean typical
+  // value of theirs; a group with a consequent that is no term of the scale
+  // keeps its rules. The merged rules come first, all rules are enabled,
+  // and the term check runs (its errors propagate). False, with nothing
+  // changed, when nothing merged. Refuses (ESyntax*) other than one
+  // succedent variable with linguistic settings. Runs under the classic
+  // locale.
+  bool mergeEqualAntecedents();
+
   bool m_useFuzzyFilter;
   char* m_description;
   char* m_name;
@@ -182,6 +221,9 @@ class CRuleBase {
   char* m_fired;
   char* m_enabled;
 };
+
+// Releases a result of the rule analyses: every list, then the array.
+void releaseRuleLists(CDynArray* lists);
 
 // Installs the classic "C" locale as the global one for its lifetime and
 // reinstates the previous global locale, and the C library's locale as it was,
