@@ -136,11 +136,17 @@ std::string load(CRuleBase& rb, const std::string& text) {
 // Methods whose building is not part of this tree refuse with this ending.
 bool notBuilt(const std::string& error) { return error.find("is not available") != std::string::npos; }
 
+// Failures name the block by its line in the document.
+void PrintTo(const Fence& fence, std::ostream* out) { *out << "the ```rules block at line " << fence.line; }
+void PrintTo(const ChainRun& run, std::ostream* out) { *out << "the vokt-chain run at line " << run.line; }
+
 std::string fenceName(const testing::TestParamInfo<Fence>& info) {
   return "line_" + std::to_string(info.param.line);
 }
 
-std::string runName(const testing::TestParamInfo<ChainRun>& info) { return "line_" + std::to_string(info.param.line); }
+std::string runName(const testing::TestParamInfo<ChainRun>& info) {
+  return "line_" + std::to_string(info.param.line);
+}
 
 TEST(RuleFilesDoc, ShowsRuleFilesAndRuns) {
   ASSERT_FALSE(ruleFiles().empty()) << kDocument << " holds no ```rules block";
@@ -250,7 +256,8 @@ const Fence* ruleFileNamed(const std::string& name) {
 std::string fitToChain(CRuleBase& rb, const ChainOptions& options) {
   if (!options.inputs.empty() && static_cast<int>(options.inputs.size()) != rb.m_antecedents.m_nSize)
     return "the run gives " + std::to_string(options.inputs.size()) + " input universes";
-  for (size_t i = 0; i < options.inputs.size(); ++i) rb.variableAt(static_cast<int>(i))->context() = options.inputs[i];
+  for (size_t i = 0; i < options.inputs.size(); ++i)
+    rb.variableAt(static_cast<int>(i))->context() = options.inputs[i];
   if (!options.output.empty()) rb.variableAt(~0)->context() = options.output.back();
   if (options.inference > 0) rb.m_infMethod = inferenceMethodTable[options.inference - 1].method;
   if (options.defuzzification > 0)
