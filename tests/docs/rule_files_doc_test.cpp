@@ -2,9 +2,10 @@
 // every rule file it shows loads and evaluates, and every vokt-chain run it
 // shows with its output gives those numbers.
 //
-// The document marks a rule file as a fenced block "```rules NAME". A run is a
-// "```sh" block holding "printf '...' | ... vokt-chain --rules NAME [options]"
-// followed directly by a "```text" block with one result per sample row.
+// The document marks a rule file as a fenced block "```rules NAME", and a part
+// of one, shown on its own, as "```rules-part". A run is a "```sh" block
+// holding "printf '...' | ... vokt-chain --rules NAME [options]" followed
+// directly by a "```text" block with one result per sample row.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -70,12 +71,14 @@ const std::vector<Fence>& documentFences() {
   return fences;
 }
 
-std::vector<Fence> ruleFiles() {
+std::vector<Fence> fencesOfKind(const std::string& kind) {
   std::vector<Fence> result;
   for (const Fence& fence : documentFences())
-    if (fence.kind() == "rules") result.push_back(fence);
+    if (fence.kind() == kind) result.push_back(fence);
   return result;
 }
+
+std::vector<Fence> ruleFiles() { return fencesOfKind("rules"); }
 
 // A vokt-chain run shown with its output: the command and the results.
 struct ChainRun {
@@ -137,7 +140,9 @@ std::string load(CRuleBase& rb, const std::string& text) {
 bool notBuilt(const std::string& error) { return error.find("is not available") != std::string::npos; }
 
 // Failures name the block by its line in the document.
-void PrintTo(const Fence& fence, std::ostream* out) { *out << "the ```rules block at line " << fence.line; }
+void PrintTo(const Fence& fence, std::ostream* out) {
+  *out << "the ```" << fence.kind() << " block at line " << fence.line;
+}
 void PrintTo(const ChainRun& run, std::ostream* out) { *out << "the vokt-chain run at line " << run.line; }
 
 std::string fenceName(const testing::TestParamInfo<Fence>& info) {
@@ -151,6 +156,12 @@ std::string runName(const testing::TestParamInfo<ChainRun>& info) {
 TEST(RuleFilesDoc, ShowsRuleFilesAndRuns) {
   ASSERT_FALSE(ruleFiles().empty()) << kDocument << " holds no ```rules block";
   EXPECT_FALSE(chainRuns().empty()) << kDocument << " shows no vokt-chain run with its output";
+  // Rule-file text outside these kinds would go unchecked.
+  for (const Fence& fence : documentFences()) {
+    const std::string& kind = fence.kind();
+    EXPECT_TRUE(kind == "rules" || kind == "rules-part" || kind == "sh" || kind == "text")
+        << "the block at line " << fence.line << " is marked '" << kind << "'";
+  }
 }
 
 class DocRuleFile : public testing::TestWithParam<Fence> {};
@@ -184,6 +195,17 @@ TEST_P(DocRuleFile, LoadsAndEvaluates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, DocRuleFile, testing::ValuesIn(ruleFiles()), fenceName);
+
+class DocRuleFilePart : public testing::TestWithParam<Fence> {};
+
+// A part shown on its own stands word for word in one of the rule files.
+TEST_P(DocRuleFilePart, StandsInARuleFile) {
+  bool found = false;
+  for (const Fence& file : ruleFiles()) found = found || file.text.find(GetParam().text) != std::string::npos;
+  EXPECT_TRUE(found) << "no ```rules block holds the lines\n" << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Document, DocRuleFilePart, testing::ValuesIn(fencesOfKind("rules-part")), fenceName);
 
 // The rows of "printf '...'" in a command.
 std::vector<std::vector<double>> sampleRows(const std::string& command) {
