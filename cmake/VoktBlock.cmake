@@ -1,8 +1,13 @@
 # Building a block library: an S-function shared object the simulation host
 # loads. Block libraries go to VOKT_MEX_DIR, where the host's programs and
-# tests find them.
+# tests find them, beside the mx library they load; an installed tree holds
+# them in VOKT_INSTALL_MEX_DIR, which is VOKT_INSTALL_MEX_DIR_FROM_BINDIR
+# seen from the installed programs.
 
 set(VOKT_MEX_DIR ${CMAKE_BINARY_DIR}/mex CACHE INTERNAL "")
+set(VOKT_INSTALL_MEX_DIR ${CMAKE_INSTALL_LIBDIR}/vokt)
+file(RELATIVE_PATH VOKT_INSTALL_MEX_DIR_FROM_BINDIR
+  ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${VOKT_INSTALL_MEX_DIR})
 
 # vokt_add_block(<target> SOURCES <src>... [NAME <file name>] [FRAMEWORK] [CORE]
 #                [LIBRARIES <lib>...])
@@ -19,7 +24,7 @@ function(vokt_add_block target)
   add_library(${target} MODULE ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX ".mexa64" OUTPUT_NAME ${ARG_NAME}
-    LIBRARY_OUTPUT_DIRECTORY ${VOKT_MEX_DIR}
+    LIBRARY_OUTPUT_DIRECTORY ${VOKT_MEX_DIR} BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN"
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${VOKT_MEX_EXPORTS})
   target_compile_definitions(${target} PRIVATE MATLAB_MEX_FILE)

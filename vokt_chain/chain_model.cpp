@@ -2,9 +2,14 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
+#include "core_errors.h"
 #include "error_status.h"
+#include "esyntax.h"
 #include "inference.h"
+#include "rb_load.h"
 #include "rulebase.h"
 
 namespace chain {
@@ -25,9 +30,12 @@ double rowOf(Method method, const Entry (&table)[N]) {
 ChainSettings settingsFromRuleFile(const std::string& rulesPath) {
   std::unique_ptr<CRuleBase> rb(new CRuleBase);
   try {
-    rb->load(rulesPath.c_str());
+    loadWithoutRules(*rb, rulesPath.c_str());
+  } catch (ESyntax* error) {
+    std::string part = error->text && rulesPath != error->text ? error->text : "";
+    throw RuleFileError(qiv::describeSyntaxError(error), std::move(part));
   } catch (...) {
-    throw std::runtime_error(qiv::describeCurrentError());
+    throw RuleFileError(qiv::describeCurrentError(), "");
   }
   ChainSettings settings;
   settings.rulesPath = rulesPath;

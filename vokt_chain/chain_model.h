@@ -4,6 +4,7 @@
 #ifndef VOKT_CHAIN_MODEL_H
 #define VOKT_CHAIN_MODEL_H
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,23 @@ struct ChainSettings {
   double defuzzification;  // row of the defuzzification method table, counted from 1
 };
 
+// An error of the rule-file reader: its message, and the part of the file
+// that its record holds (empty when it holds none, or only the path).
+class RuleFileError : public std::runtime_error {
+ public:
+  RuleFileError(const std::string& message, std::string part)
+      : std::runtime_error(message), m_part(std::move(part)) {}
+  const std::string& part() const { return m_part; }
+
+ private:
+  std::string m_part;
+};
+
 // What the rule file names: the contexts of its antecedent variables and of
 // its first succedent variable, and its methods' rows (0 where the tables do
-// not hold them). Throws std::runtime_error with the reader's message.
+// not hold them). Reads the file up to its rule list, with the reader's
+// checks of that part; the rules are left to the rule-source block. Throws
+// RuleFileError.
 ChainSettings settingsFromRuleFile(const std::string& rulesPath);
 
 // Path of a block library in a directory of block libraries.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "chain_model.h"
+#include "host.h"
 #include "inference.h"
 
 namespace {
@@ -31,13 +33,48 @@ struct Options {
   std::optional<double> inference;
   std::optional<double> defuzzification;
   std::string samples = "-";
-  std::string libraries = VOKT_MEX_DIR;
+  std::string libraries;  // empty: beside the program
 };
 
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The keyword a rule file names an inference row by, or null: the rows
+// that take fuzzy inputs have none.
+const char* fileKeyword(const InferenceTableEntry& row) {
+  for (const InferenceTableEntry& fileRow : ruleFileInferenceTable)
+    if (fileRow.method == row.method) return fileRow.keyword;
+  return nullptr;
+}
+
+const char* fileKeyword(const DefuzzificationTableEntry& row) { return row.keyword; }
+
+// The chain gives every inference crisp inputs and defuzzifies the fuzzy set
+// it infers.
+const char* inTheChain(MethodContract contract) {
+  switch (contract) {
+    case CrispInputsSetResult:
+    case ResultSetsToValues:
+      return "the chain runs it";
+    case SetInputsSetResult:
+      return "the chain refuses it: it takes fuzzy inputs";
+    case CrispInputsValueResult:
+      return "the chain refuses it: it gives a crisp value, no fuzzy set";
+  }
+  return "";
+}
+
+template <class Entry, int N>
+void printMethods(const Entry (&table)[N]) {
+  for (int i = 0; i < N; ++i) {
+    const char* keyword = fileKeyword(table[i]);
+    std::cout << "  " << i + 1 << "  " << table[i].displayName << "\n     "
+              << (keyword ? std::string("keyword ") + keyword : std::string("no keyword")) << "; "
+              << inTheChain(table[i].contract) << "\n";
+  }
+}
 
 void printHelp() {
   std::cout <<
@@ -48,7 +85,10 @@ block loads FILE, one input-variable block per input takes a crisp input,
 and the inference, output-variable and defuzzification blocks turn them
 into one crisp output. Every CSV row of SAMPLES holds one crisp value per
 input, in the order of the rule base's antecedent variables; for every row
-the crisp output is printed as one CSV row. Blank lines are skipped.
+the crisp output is printed as one CSV row, in the shortest form that reads
+back as the same double. Blank lines are skipped. Standard output carries
+the results alone: whatever the libraries print while they run (such as the
+reader's warnings) goes to standard error.
 
 Options:
   -r, --rules FILE           the rule-base file (required)
@@ -64,30 +104,26 @@ Options:
   -s, --samples PATH         the CSV samples; '-' is standard input. A
                              positional SAMPLES argument does the same.
                              Default: standard input
-  -L, --library-dir DIR      directory of the block libraries.
-                             Default: the build's own
+  -L, --library-dir DIR      directory of the block libraries. Default:
+                             beside the program, ')" VOKT_BUILT_MEX_DIR R"(' in a build
+                             and ')" VOKT_INSTALLED_MEX_DIR R"(' in an installed tree
   -h, --help                 show this help and exit
 
-With --input for every antecedent variable, --output, --inference and
---defuzzification given, FILE is read once, by the rule-source block;
-otherwise it is read a first time for the defaults.
+The rule-source block alone loads FILE whole. For the defaults of the
+options not given, the part of FILE before its rules is read first.
 
-Inference methods:
+Inference methods: row N, the keyword that names it in a rule file
+(InfMethod=), and whether the chain runs it:
 )";
-  for (int i = 0; i < inferenceMethodCount; ++i) {
-    const InferenceTableEntry& row = inferenceMethodTable[i];
-    std::cout << "  " << i + 1 << "  " << row.displayName;
-    if (row.contract == SetInputsSetResult) std::cout << " (takes fuzzy inputs: refused by the chain)";
-    if (row.contract == CrispInputsValueResult) std::cout << " (gives no fuzzy set: refused by the chain)";
-    std::cout << "\n";
-  }
-  std::cout << "\nDefuzzification methods:\n";
-  for (int i = 0; i < defuzzificationMethodCount; ++i)
-    std::cout << "  " << i + 1 << "  " << defuzzificationMethodTable[i].displayName << "\n";
+  printMethods(inferenceMethodTable);
+  std::cout << "\nDefuzzification methods (DefuzzMethod= in a rule file):\n";
+  printMethods(defuzzificationMethodTable);
   std::cout << R"(
-Errors name the block that reported them (for example "Block 'pomtel2',
-mdlOutputs: Value out of range") and end the run with exit status 1; wrong
-options end it with exit status 2.
+Errors end the run with exit status 1 and name where they come from: the
+rule file, with the part of it that the reader stopped at, for an error of
+the file; the CSV line for an error while a sample runs; the block that
+reported them (for example "line 2: Block 'pomtel2', mdlOutputs: Value out
+of range"). Wrong options end it with exit status 2.
 
 Example:
   seq 0 2 10 | awk '{print $1 "," $1}' | vokt-chain --rules examples/heater.rules
@@ -96,11 +132,10 @@ Example:
 
 // A text of the user's as messages show it, between apostrophes: bytes other
 // than printable ASCII as \xNN, a backslash doubled, and a text longer than
-// kShownBytes cut there, followed by its length.
-std::string quoted(const std::string& text) {
-  constexpr size_t kShownBytes = 64;
+// shownBytes cut there, followed by its length.
+std::string quoted(const std::string& text, size_t shownBytes = 64) {
   std::string shown = "'";
-  for (size_t i = 0; i < text.size() && i < kShownBytes; ++i) {
+  for (size_t i = 0; i < text.size() && i < shownBytes; ++i) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
     if (byte == '\\') {
       shown += "\\\\";
@@ -112,7 +147,7 @@ std::string quoted(const std::string& text) {
       shown += escaped;
     }
   }
-  if (text.size() <= kShownBytes) return shown + "'";
+  if (text.size() <= shownBytes) return shown + "'";
   return shown + "...' (" + std::to_string(text.size()) + " bytes)";
 }
 
@@ -210,21 +245,57 @@ Options parseOptions(int argc, char** argv) {
   return o;
 }
 
+// A path as messages show it: whole, its odd bytes escaped.
+std::string quotedPath(const std::string& path) { return quoted(path, std::string::npos); }
+
+// An error of the rule file: the file, the part of it that the reader's
+// error holds (its first line), and the message.
+std::string ruleFileError(const std::string& path, const std::string& part, const std::string& message) {
+  std::string where = "rule file " + quotedPath(path);
+  if (!part.empty()) where += ", at " + quoted(part.substr(0, part.find_first_of("\r\n")));
+  return where + ": " + message;
+}
+
+// The rule-source block's failure to start, which is always about the rule
+// file, with the part of the file its error concerns. The block's message
+// holds the reader's message alone; the part comes from reading the file's
+// head, when that stops with the same message.
+std::string ruleSourceError(const std::string& path, const host::Status& status,
+                            const chain::RuleFileError& headError) {
+  const bool sameError = status.error().text == headError.what();
+  return ruleFileError(path, sameError ? headError.part() : "", status.message());
+}
+
+std::string ruleSourceError(const std::string& path, const host::Status& status) {
+  try {
+    chain::settingsFromRuleFile(path);
+  } catch (const chain::RuleFileError& headError) {
+    return ruleSourceError(path, status, headError);
+  }
+  return ruleFileError(path, "", status.message());
+}
+
+bool isRuleSourceStart(const host::Status& status) {
+  return status.error().block == "bekrin" && status.error().callback == "mdlStart";
+}
+
 // The blocks' parameters: the options given, the rule file's for the rest.
-// With every option given, the file is read once, by the rule-source block;
-// otherwise it is read here first for its defaults. When the rule file does
+// With every option given, the file is read by the rule-source block alone;
+// otherwise its head is read here first for the defaults. When the head does
 // not read, the rule-source block reports why.
-chain::ChainSettings chainSettings(const Options& o) {
+chain::ChainSettings chainSettings(const Options& o, const std::string& libraries) {
   if (!o.inputs.empty() && o.output && o.inference && o.defuzzification)
     return {o.rules, o.inputs, *o.output, *o.inference, *o.defuzzification};
   chain::ChainSettings settings;
   try {
     settings = chain::settingsFromRuleFile(o.rules);
-  } catch (const std::runtime_error& readerError) {
+  } catch (const chain::RuleFileError& headError) {
     host::Model model;
-    model.addBlock("bekrin", chain::blockLibrary(o.libraries, "bekrin"), {host::Param::text(o.rules)});
+    model.addBlock("bekrin", chain::blockLibrary(libraries, "bekrin"), {host::Param::text(o.rules)});
     const host::Status status = model.start();
-    throw std::runtime_error(status.ok() ? readerError.what() : status.message());
+    if (status.ok()) throw std::runtime_error(ruleFileError(o.rules, headError.part(), headError.what()));
+    throw std::runtime_error(isRuleSourceStart(status) ? ruleSourceError(o.rules, status, headError)
+                                                       : status.message());
   }
   if (!o.inputs.empty()) settings.inputs = o.inputs;
   if (o.output) settings.output = *o.output;
@@ -232,6 +303,61 @@ chain::ChainSettings chainSettings(const Options& o) {
   if (o.defuzzification) settings.defuzzification = *o.defuzzification;
   return settings;
 }
+
+// The directory of the block libraries beside the program: where a build
+// puts them, or where they are installed.
+std::string librariesBesideTheProgram() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+  if (length <= 0 || length == sizeof self) throw std::runtime_error("cannot find where the program is");
+  const std::string program(self, length);
+  const std::string directory = program.substr(0, program.rfind('/'));
+  std::string tried;
+  for (const char* relative : {VOKT_BUILT_MEX_DIR, VOKT_INSTALLED_MEX_DIR}) {
+    const std::string candidate = directory + "/" + relative;
+    if (access(chain::blockLibrary(candidate, "bekrin").c_str(), R_OK) == 0) return candidate;
+    tried += (tried.empty() ? "" : " or ") + quotedPath(candidate);
+  }
+  throw std::runtime_error("no block libraries in " + tried + ": give their directory with --library-dir");
+}
+
+// The CSV results: the standard output the program was given. Its descriptor
+// then points to standard error, so that whatever the libraries print goes
+// there and never among the results.
+class Results {
+ public:
+  Results() {
+    const int results = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (results < 0) throw std::runtime_error("cannot write the output: standard output is closed");
+    m_stream = fdopen(results, "w");
+    if (!m_stream) {
+      close(results);
+      throw std::runtime_error("cannot write the output");
+    }
+    // Line by line, as standard error is read; with standard error closed,
+    // nothing the libraries print is kept.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) close(STDOUT_FILENO);
+  }
+  ~Results() { std::fclose(m_stream); }
+  Results(const Results&) = delete;
+  Results& operator=(const Results&) = delete;
+
+  // One row: the shortest text that reads back as the same double.
+  void write(double value) {
+    char text[32];
+    char* const end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+    *end = '\n';
+    std::fwrite(text, 1, end + 1 - text, m_stream);
+  }
+
+  void finish() {
+    if (std::fflush(m_stream) != 0 || std::ferror(m_stream)) throw std::runtime_error("cannot write the output");
+  }
+
+ private:
+  std::FILE* m_stream;
+};
 
 // The values of one CSV row; throws naming the line when a field is no number.
 std::vector<double> parseRow(const std::string& line, long number) {
@@ -253,16 +379,18 @@ int run(const Options& o) {
   // Checked before any file is opened, which would take the closed descriptor.
   if (o.samples == "-" && fcntl(STDIN_FILENO, F_GETFD) == -1)
     throw std::runtime_error("cannot read the samples '-': standard input is closed");
-  chain::Chain model(chainSettings(o), o.libraries);
-  if (host::Status s = model.start(); !s.ok()) throw std::runtime_error(s.message());
+  Results results;
+  const std::string libraries = o.libraries.empty() ? librariesBesideTheProgram() : o.libraries;
+  chain::Chain model(chainSettings(o, libraries), libraries);
+  if (host::Status s = model.start(); !s.ok())
+    throw std::runtime_error(isRuleSourceStart(s) ? ruleSourceError(o.rules, s) : s.message());
   std::ifstream file;
   if (o.samples != "-") {
     file.open(o.samples);
-    if (!file) throw std::runtime_error("cannot open the samples '" + o.samples + "'");
+    if (!file) throw std::runtime_error("cannot open the samples " + quotedPath(o.samples));
   }
   std::istream& in = o.samples == "-" ? std::cin : file;
   long number = 0;
-  char text[32];
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (blank(line)) continue;
@@ -273,14 +401,11 @@ int run(const Options& o) {
     double y = 0;
     if (host::Status s = model.step(x, y); !s.ok())
       throw std::runtime_error("line " + std::to_string(number) + ": " + s.message());
-    // As "%.10g" writes it.
-    char* const end = std::to_chars(text, text + sizeof text - 1, y, std::chars_format::general, 10).ptr;
-    *end = '\n';
-    std::cout.write(text, end + 1 - text);
+    results.write(y);
   }
-  if (in.bad()) throw std::runtime_error("cannot read the samples '" + o.samples + "'");
+  if (in.bad()) throw std::runtime_error("cannot read the samples " + quotedPath(o.samples));
   if (host::Status s = model.terminate(); !s.ok()) throw std::runtime_error(s.message());
-  if (!std::cout.flush()) throw std::runtime_error("cannot write the output");
+  results.finish();
   return 0;
 }
 
@@ -297,7 +422,6 @@ int main(int argc, char** argv) {
   try {
     return run(options);
   } catch (const std::exception& e) {
-    std::cout.flush();
     std::cerr << kProgram << ": " << e.what() << "\n";
     return 1;
   }

@@ -127,14 +127,22 @@ void warnOfUnmatchedUserTerms(const CDynArray& variables) {
       variable->m_name, MATCHED_LIST_LIMIT, MATCHED_LIST_LIMIT);
 }
 
+// How much of a rule file the reader reads.
+enum class Extent { WholeFile, UpToRules };
+
 // Builds the variables, the rules and the per-rule buffers of a rule base
 // from the text of a rule file.
 class RuleFileReader {
  public:
-  RuleFileReader(CRuleBase& ruleBase, const char* text)
-      : m_rb(ruleBase), m_text(text), m_discretization(defaultDiscretization), m_values(ruleBase) {}
+  RuleFileReader(CRuleBase& ruleBase, const char* text, Extent extent)
+      : m_rb(ruleBase),
+        m_text(text),
+        m_extent(extent),
+        m_discretization(defaultDiscretization),
+        m_values(ruleBase) {}
 
-  // Reads everything but the term meanings; returns the fuzzy-filter flag.
+  // Reads everything but the term meanings, or everything before the rule
+  // count and the rule list; returns the fuzzy-filter flag.
   bool read();
 
  private:
@@ -152,6 +160,7 @@ class RuleFileReader {
 
   CRuleBase& m_rb;
   const char* m_text;
+  Extent m_extent;
   int m_discretization;  // of the most recent linguistic or alias block
   CValueIndex m_values;  // the rule base's term values
   std::vector<char> m_enabled;
@@ -169,6 +178,7 @@ bool RuleFileReader::read() {
              "bad value of NumberOfAntecedentVariables", m_rb.m_antecedents.m_nSize);
   checkCount("NumberOfSuccedentVariables=", "missing: NumberOfSuccedentVariables",
              "bad value of NumberOfSuccedentVariables", m_rb.m_succedents.m_nSize);
+  if (m_extent == Extent::UpToRules) return useFuzzyFilter;
   const char* rules = valueOf(m_text, "NumberOfRules=");
   if (!rules) fail("missing: NumberOfRules");
   const int declared = readInteger(rules);
@@ -296,7 +306,9 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
   CBasicSettings* basic = static_cast<CBasicSettings*>(settings);
   const int before = basic->m_userTerms.m_nSize;
   readUserTerms(block, low, high, basic);
-  if (before <= MATCHED_LIST_LIMIT && basic->m_userTerms.m_nSize > MATCHED_LIST_LIMIT)
+  // The warning is the whole file's reading's to give.
+  if (m_extent == Extent::WholeFile && before <= MATCHED_LIST_LIMIT &&
+      basic->m_userTerms.m_nSize > MATCHED_LIST_LIMIT)
     warnOfUnmatchedUserTerms(succedent ? m_rb.m_succedents : m_rb.m_antecedents);
 }
 
@@ -406,6 +418,25 @@ void clear(CRuleBase& ruleBase) {
   new (&ruleBase) CRuleBase();
 }
 
+// Reads the file at path into the rule base, as far as extent says, under
+// the classic locale that the caller installs. Returns the fuzzy-filter flag;
+// on an error the rule base is cleared.
+bool readFile(CRuleBase& ruleBase, const char* path, Extent extent) {
+  clear(ruleBase);
+  try {
+    if (!path) fail("cannot read file by open");
+    ruleBase.m_name = strdup(path);
+    if (!ruleBase.m_name) throw std::bad_alloc();
+    char* text = nullptr;
+    readWholeFile(text, path);
+    std::unique_ptr<char[]> fileText(text);
+    return RuleFileReader(ruleBase, fileText.get(), extent).read();
+  } catch (...) {
+    clear(ruleBase);
+    throw;
+  }
+}
+
 }  // namespace
 
 void parseUserTerm(const char* body, double low, double high, CBasicSettings* settings) {
@@ -434,22 +465,14 @@ void parseUserTerm(const char* body, double low, double high, CBasicSettings* se
 
 void CRuleBase::load(const char* path) {
   localeGuard guard;
-  clear(*this);
-  bool useFuzzyFilter = false;
-  try {
-    if (!path) fail("cannot read file by open");
-    m_name = strdup(path);
-    if (!m_name) throw std::bad_alloc();
-    char* text = nullptr;
-    readWholeFile(text, path);
-    std::unique_ptr<char[]> fileText(text);
-    useFuzzyFilter = RuleFileReader(*this, fileText.get()).read();
-  } catch (...) {
-    clear(*this);
-    throw;
-  }
+  const bool useFuzzyFilter = readFile(*this, path, Extent::WholeFile);
   // A failed term check leaves the rule base as read, so that the cells its
   // error marks can be matched to their rules and terms.
   checkTerms(this);
   setUseFuzzyFilter(useFuzzyFilter);
+}
+
+void loadWithoutRules(CRuleBase& ruleBase, const char* path) {
+  localeGuard guard;
+  ruleBase.setUseFuzzyFilter(readFile(ruleBase, path, Extent::UpToRules));
 }

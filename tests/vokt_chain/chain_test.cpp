@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "chain_fixture.h"
 #include "chain_model.h"
@@ -24,6 +28,13 @@ namespace {
 using chain::ChainSettings;
 
 using Reference = chaintest::ReferenceRuleBase;
+
+// The text with the first occurrence of `find` replaced.
+std::string replaced(std::string text, const std::string& find, const std::string& with) {
+  const size_t at = text.find(find);
+  EXPECT_NE(at, std::string::npos) << find;
+  return at == std::string::npos ? text : text.replace(at, find.size(), with);
+}
 
 // An n-by-n grid over the input universes, first input varying fastest.
 std::vector<std::vector<double>> grid(const ChainSettings& s, int n) {
@@ -167,53 +178,89 @@ TEST(Chain, RunsAThousandSteps) {
   EXPECT_TRUE(c.terminate().ok());
 }
 
+// The defaults come from the head of the rule file, before its rules: a file
+// whose rules do not read still gives them, and an error of the head carries
+// the part of the file it concerns.
+TEST(Chain, ReadsItsDefaultsFromTheHeadOfTheRuleFile) {
+  std::ifstream example(chaintest::example("heater.rules"));
+  const std::string heater(std::istreambuf_iterator<char>(example), {});
+  const chaintest::TempFile badRules("bad_rules.rules", replaced(heater, "\"ve sm\"", "\"ve sm"));
+  EXPECT_EQ(chain::settingsFromRuleFile(badRules.path()).inputs.size(), 2u);
+  const chaintest::TempFile badContext("bad_context.rules", replaced(heater, "context=<0,10>", "context=<5,1>"));
+  try {
+    chain::settingsFromRuleFile(badContext.path());
+    ADD_FAILURE() << "read";
+  } catch (const chain::RuleFileError& e) {
+    EXPECT_STREQ(e.what(), "bad context bounds");
+    EXPECT_EQ(e.part().substr(0, 14), "context=<5,1>\n");
+  }
+}
+
 // The command-line front end: its output, its errors and its exit status.
 struct ProgramRun {
   int status;
   std::string out;
+  std::string err;
 };
 
-// The program with arguments and shell redirections, its standard error
-// joined to its output.
-ProgramRun runProgram(const std::string& arguments) {
-  const std::string command = std::string(VOKT_CHAIN_PROGRAM) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ProgramRun run{-1, ""};
+// A command line and its shell redirections, run with standard error kept
+// apart from standard output.
+ProgramRun runCommand(const std::string& command) {
+  const chaintest::TempFile errors("stderr.txt", "");
+  FILE* pipe = popen((command + " 2>" + errors.path()).c_str(), "r");
+  ProgramRun run{-1, "", ""};
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errors.path());
+  run.err.assign(std::istreambuf_iterator<char>(err), {});
   return run;
 }
 
-ProgramRun runChain(const std::string& arguments, const std::string& input) {
-  chaintest::TempFile samples("samples.csv", input);
-  return runProgram(arguments + " < " + samples.path());
+ProgramRun runProgram(const std::string& arguments) {
+  return runCommand(std::string(VOKT_CHAIN_PROGRAM) + " " + arguments);
 }
 
-TEST(ChainProgram, PrintsTheCrispOutputOfEveryRow) {
-  const std::string rules = chaintest::example("heater.rules");
-  const ProgramRun run = runChain("--rules " + rules, "0,0\n\n2.5, 7\n10,10\n");
-  ASSERT_EQ(run.status, 0) << run.out;
-  ChainSettings s = chain::settingsFromRuleFile(rules);
-  Reference reference(s);
-  std::string expected;
-  for (const std::vector<double>& x : {std::vector<double>{0, 0}, {2.5, 7}, {10, 10}}) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g\n", reference.evaluate(x));
-    expected += text;
+ProgramRun runChain(const std::string& arguments, const std::string& input,
+                    const std::string& program = VOKT_CHAIN_PROGRAM) {
+  chaintest::TempFile samples("samples.csv", input);
+  return runCommand(program + " " + arguments + " < " + samples.path());
+}
+
+// The numbers of the output, one a line, each read back whole.
+std::vector<double> numbersIn(const std::string& out) {
+  std::vector<double> numbers;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    char* end = nullptr;
+    numbers.push_back(std::strtod(line.c_str(), &end));
+    EXPECT_EQ(*end, '\0') << line;
   }
-  EXPECT_EQ(run.out, expected);
+  return numbers;
+}
+
+// Every output reads back as the very double the rule base gives.
+TEST(ChainProgram, PrintsTheCrispOutputOfEveryRowAsTheSameDouble) {
+  const std::string rules = chaintest::example("heater.rules");
+  const ProgramRun run = runChain("--rules " + rules, "0,0\n\n2.5, 7\n10,10\n0.1,9.3\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  Reference reference(chain::settingsFromRuleFile(rules));
+  std::vector<double> expected;
+  for (const std::vector<double>& x : {std::vector<double>{0, 0}, {2.5, 7}, {10, 10}, {0.1, 9.3}})
+    expected.push_back(reference.evaluate(x));
+  EXPECT_EQ(numbersIn(run.out), expected);
+  // In the shortest text that does so.
+  EXPECT_EQ(runChain("--rules " + chaintest::example("balance.rules"), "0,0\n").out, "0\n");
 }
 
 TEST(ChainProgram, ItsOptionsReplaceTheRuleFilesDefaults) {
   const std::string rules = chaintest::example("balance.rules");
   const ProgramRun run = runChain("-r " + rules + " -i -1,1 -i -2,2 --output=-5,5 -m 2 -d 6", "0.5,-1\n");
-  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_EQ(run.status, 0) << run.err;
   Reference reference({rules, {{-1, 1}, {-2, 2}}, {-5, 5}, 2, 6});
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g\n", reference.evaluate({0.5, -1}));
-  EXPECT_EQ(run.out, text);
+  EXPECT_EQ(numbersIn(run.out), std::vector<double>{reference.evaluate({0.5, -1})});
 }
 
 // How often a file is opened while `action` runs. Closes are watched too, so
@@ -234,19 +281,33 @@ int opensDuring(const std::string& path, Action action) {
   return opens;
 }
 
-TEST(ChainProgram, WithEveryOptionGivenTheRuleFileIsReadByTheRuleSourceBlockAlone) {
+// The rule-source block alone loads the rule file whole. With every option
+// given, nothing else opens it; otherwise its head is read first for the
+// defaults, and its rules are still read once: the reader's warning about
+// the rule count, written as its rules are read, comes once, on standard
+// error, never among the results.
+TEST(ChainProgram, TheRuleSourceBlockAloneLoadsTheRuleFile) {
   std::ifstream example(chaintest::example("heater.rules"));
-  const chaintest::TempFile rules("heater.rules", std::string(std::istreambuf_iterator<char>(example), {}));
-  ProgramRun run;
-  const int opens = opensDuring(rules.path(), [&] {
-    run = runChain("-r " + rules.path() + " -i 0,10 -i 0,10 -o 0,100 -m 2 -d 5", "2.5,7\n");
-  });
-  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string heater(std::istreambuf_iterator<char>(example), {});
+  const chaintest::TempFile rules("heater.rules", replaced(heater, "NumberOfRules=10", "NumberOfRules=11"));
+  const struct {
+    std::string options;
+    int opens;
+    const char* why;
+  } cases[] = {
+      {" -i 0,10 -i 0,10 -o 0,100 -m 2 -d 5", 2, "the block's test that the file exists, then its reader"},
+      {"", 3, "the head for the defaults, then the block's test that the file exists and its reader"},
+  };
   Reference reference({rules.path(), {{0, 10}, {0, 10}}, {0, 100}, 2, 5});
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g\n", reference.evaluate({2.5, 7}));
-  EXPECT_EQ(run.out, text);
-  EXPECT_EQ(opens, 2) << "the block's test that the file exists, then its reader";
+  for (const auto& c : cases) {
+    ProgramRun run;
+    const int opens =
+        opensDuring(rules.path(), [&] { run = runChain("-r " + rules.path() + c.options, "2.5,7\n"); });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(numbersIn(run.out), std::vector<double>{reference.evaluate({2.5, 7})}) << c.options;
+    EXPECT_EQ(run.err, "warning: bad value of NumberOfRules=11, new value NumberOfRules=10\n") << c.options;
+    EXPECT_EQ(opens, c.opens) << c.why;
+  }
 }
 
 // Every spelling of a number that the C library reads is read alike, and
@@ -254,13 +315,13 @@ TEST(ChainProgram, WithEveryOptionGivenTheRuleFileIsReadByTheRuleSourceBlockAlon
 TEST(ChainProgram, ReadsNumbersAsTheCLibraryDoes) {
   const std::string heater = "--rules " + chaintest::example("heater.rules");
   const ProgramRun same = runChain(heater, "5,2.5\n+5,2.50\n 5,0x1.4p1\n5e0,25e-1\t\n0.5e1 ,2.5\r\n");
-  ASSERT_EQ(same.status, 0) << same.out;
+  ASSERT_EQ(same.status, 0) << same.err;
   const std::string first = same.out.substr(0, same.out.find('\n') + 1);
   EXPECT_EQ(same.out, first + first + first + first + first);
   for (const char* refused : {"1e-310,1", "1e400,1", "1e-400,1"}) {
     const ProgramRun run = runChain(heater, std::string(refused) + "\n");
     EXPECT_EQ(run.status, 1) << refused;
-    EXPECT_NE(run.out.find("is not a number"), std::string::npos) << refused;
+    EXPECT_NE(run.err.find("is not a number"), std::string::npos) << refused;
   }
 }
 
@@ -270,7 +331,7 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
     std::string arguments;
     std::string input;
     int status;
-    std::string out;
+    std::string err;
   };
   const Case cases[] = {
       {heater, "1,1\n11,1\n", 1, "vokt-chain: line 2: Block 'pomtel1', mdlOutputs: Value out of range\n"},
@@ -278,10 +339,10 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
        "vokt-chain: line 1: Block 'gastur', mdlOutputs: Number of inputs does not match with rules.\n"},
       {heater + " -o 0,0", "1,1\n", 1,
        "vokt-chain: line 1: Block 'dulmat', mdlOutputs: The lower bound of the output universe is not below "
-       "its "
-       "upper bound.\n"},
+       "its upper bound.\n"},
       {"--rules /nonexistent.rules", "", 1,
-       "vokt-chain: Block 'bekrin', mdlStart: File '/nonexistent.rules' does not exists\n"},
+       "vokt-chain: rule file '/nonexistent.rules': Block 'bekrin', mdlStart: File '/nonexistent.rules' does "
+       "not exists\n"},
       {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
       {heater, "2abc,1\n", 1, "vokt-chain: line 1: '2abc' is not a number\n"},
       {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
@@ -291,7 +352,8 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
       {heater, "1," + std::string(100000, '7') + "x\n", 1,
        "vokt-chain: line 1: '" + std::string(64, '7') + "...' (100001 bytes) is not a number\n"},
       {heater + " /tmp", "", 1, "vokt-chain: cannot read the samples '/tmp'\n"},
-      {heater + " >/dev/full", "1,1\n", 1, ""},  // the messages go to /dev/full too
+      {heater + " >/dev/full", "1,1\n", 1, "vokt-chain: cannot write the output\n"},
+      {heater + " >&-", "1,1\n", 1, "vokt-chain: cannot write the output: standard output is closed\n"},
       {heater + " --inference many", "", 2,
        "vokt-chain: --inference needs a number, not 'many'\nTry 'vokt-chain --help'.\n"},
       {"", "", 2, "vokt-chain: --rules FILE is required\nTry 'vokt-chain --help'.\n"},
@@ -301,8 +363,41 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
   for (const Case& c : cases) {
     const ProgramRun run = runChain(c.arguments, c.input);
     EXPECT_EQ(run.status, c.status) << c.arguments;
-    const size_t error = run.out.find("vokt-chain:");
-    EXPECT_EQ(error == std::string::npos ? run.out : run.out.substr(error), c.out) << c.arguments;
+    EXPECT_EQ(run.err, c.err) << c.arguments;
+    EXPECT_EQ(run.out.find("vokt-chain"), std::string::npos) << c.arguments;
+  }
+}
+
+// An error of the rule file names the file, the first line of the part of
+// it that the reader's error holds, and the rule-source block's message:
+// the same whether the defaults were read from the file or all given.
+TEST(ChainProgram, ErrorsOfTheRuleFileNameTheFileAndThePartOfIt) {
+  std::ifstream example(chaintest::example("heater.rules"));
+  const std::string heater(std::istreambuf_iterator<char>(example), {});
+  const std::string block = "Block 'bekrin', mdlStart: ";
+  const struct {
+    std::string find;
+    std::string replace;
+    std::string part;
+    std::string message;
+  } cases[] = {
+      {"context=<0,10>", "context=<5,1>", ", at 'context=<5,1>'", "bad context bounds"},
+      {"context=<0,10>\n", "context=<5,1>\r\n", ", at 'context=<5,1>'", "bad context bounds"},
+      {"settings=linguistic", "settings=" + std::string(100, 'z'),
+       ", at '" + std::string(64, 'z') + "...' (100 bytes)", "unknown type of settings "},
+      {"NumberOfRules=10", "NumberOfRules=0", "", "bad value of NumberOfRules"},
+      {"\nRULES\n", "\n", "", "error in rules"},
+      {"\"ve sm\"", "\"very nothing\"", "", "Terms that do not parse in rule 1 antecedent 'drop'."},
+  };
+  for (const auto& c : cases) {
+    const chaintest::TempFile rules("broken.rules", replaced(heater, c.find, c.replace));
+    const std::string expected = "vokt-chain: rule file '" + rules.path() + "'" + c.part + ": " + block + c.message + "\n";
+    for (const char* options : {"", " -i 0,10 -i 0,10 -o 0,100 -m 2 -d 5"}) {
+      const ProgramRun run = runChain("-r " + rules.path() + options, "1,1\n");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, expected) << c.replace << options;
+      EXPECT_EQ(run.out, "");
+    }
   }
 }
 
@@ -310,18 +405,67 @@ TEST(ChainProgram, AClosedStandardInputIsAnErrorAnEmptyOneIsNot) {
   const std::string heater = "--rules " + chaintest::example("heater.rules");
   const ProgramRun closed = runProgram(heater + " <&-");
   EXPECT_EQ(closed.status, 1);
-  EXPECT_EQ(closed.out, "vokt-chain: cannot read the samples '-': standard input is closed\n");
+  EXPECT_EQ(closed.err, "vokt-chain: cannot read the samples '-': standard input is closed\n");
   const ProgramRun empty = runProgram(heater + " </dev/null");
   EXPECT_EQ(empty.status, 0);
-  EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.out + empty.err, "");
 }
 
-TEST(ChainProgram, HelpExplainsEveryOption) {
+// The program finds its libraries beside itself, wherever its build tree is.
+TEST(ChainProgram, FindsItsLibrariesBesideItself) {
+  namespace fs = std::filesystem;
+  const fs::path tree = fs::path(testing::TempDir()) / ("moved_build_" + std::to_string(getpid()));
+  fs::create_directories(tree / "mex");
+  fs::copy_file(VOKT_CHAIN_PROGRAM, tree / "vokt-chain");
+  fs::copy_file(fs::path(VOKT_MEX_DIR) / "libvokt_mx.so", tree / "mex" / "libvokt_mx.so");
+  const std::string program = (tree / "vokt-chain").string();
+  const std::string heater = "--rules " + chaintest::example("heater.rules");
+  const ProgramRun without = runChain(heater, "1,1\n", program);
+  EXPECT_EQ(without.status, 1);
+  EXPECT_EQ(without.err, "vokt-chain: no block libraries in '" + tree.string() + "/mex' or '" + tree.string() +
+                             "/" VOKT_INSTALLED_MEX_DIR "': give their directory with --library-dir\n");
+  EXPECT_EQ(runChain(heater + " -L " VOKT_MEX_DIR, "1,1\n", program).status, 0);
+  for (const char* block : {"bekrin", "pomtel", "gastur", "dulmat", "defuzzyfication"})
+    fs::copy_file(chain::blockLibrary(VOKT_MEX_DIR, block), chain::blockLibrary((tree / "mex").string(), block));
+  const ProgramRun moved = runChain(heater, "1,1\n", program);
+  EXPECT_EQ(moved.status, 0) << moved.err;
+  EXPECT_EQ(moved.out, runChain(heater, "1,1\n").out);
+  fs::remove_all(tree);
+}
+
+// Every row of both method tables, with its file keyword and whether the
+// chain runs it, which the row's contract decides.
+TEST(ChainProgram, HelpExplainsEveryOptionAndMethod) {
   const ProgramRun run = runChain("--help", "");
   EXPECT_EQ(run.status, 0);
   for (const char* option : {"--rules", "--input", "--output", "--inference", "--defuzzification",
                              "--samples", "--library-dir", "--help"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  // The two lines of a row in its table.
+  const auto entry = [&run](const std::string& title, int row) {
+    const size_t table = run.out.find(title);
+    EXPECT_NE(table, std::string::npos) << title;
+    const size_t at = run.out.find("\n  " + std::to_string(row) + "  ", table) + 1;
+    return run.out.substr(at, run.out.find('\n', run.out.find('\n', at) + 1) - at);
+  };
+  for (int i = 0; i < inferenceMethodCount; ++i) {
+    const InferenceTableEntry& row = inferenceMethodTable[i];
+    const std::string text = entry("Inference methods", i + 1);
+    EXPECT_NE(text.find(row.displayName), std::string::npos) << text;
+    const bool named = row.contract != SetInputsSetResult;
+    EXPECT_NE(text.find(named ? std::string("keyword ") + row.keyword : "no keyword"), std::string::npos) << text;
+    const bool runs = row.contract == CrispInputsSetResult;
+    EXPECT_NE(text.find(runs ? "the chain runs it" : "the chain refuses it"), std::string::npos) << text;
+  }
+  EXPECT_NE(entry("Inference methods", 2).find("keyword Logical_Deduction; the chain runs it"), std::string::npos);
+  EXPECT_NE(entry("Inference methods", 3).find("no keyword; the chain refuses it: it takes fuzzy inputs"),
+            std::string::npos);
+  for (int i = 0; i < defuzzificationMethodCount; ++i) {
+    const std::string text = entry("Defuzzification methods", i + 1);
+    EXPECT_NE(text.find(std::string("keyword ") + defuzzificationMethodTable[i].keyword + "; the chain runs it"),
+              std::string::npos)
+        << text;
+  }
 }
 
 }  // namespace

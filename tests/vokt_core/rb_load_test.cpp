@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -47,15 +48,12 @@ struct Outcome {
   std::string text;
 };
 
-Outcome loadPath(CRuleBase& rb, const char* path) {
+template <class Read>
+Outcome outcomeOf(Read read) {
   Outcome outcome;
   try {
-    rb.load(path);
+    read();
     outcome.loaded = true;
-    // Every file read whole writes back to the same rule base.
-    const std::string written = std::string(path) + ".written";
-    EXPECT_EQ("", roundtrip::roundTripFault(rb, written, true));
-    std::remove(written.c_str());
   } catch (ESyntax* e) {
     EXPECT_EQ(0, e->position);
     outcome.message = e->message ? e->message : "";
@@ -65,6 +63,17 @@ Outcome loadPath(CRuleBase& rb, const char* path) {
   } catch (ESyntaxRB* e) {
     outcome.message = "(term check)";
     releaseESyntaxRB(e);
+  }
+  return outcome;
+}
+
+Outcome loadPath(CRuleBase& rb, const char* path) {
+  const Outcome outcome = outcomeOf([&] { rb.load(path); });
+  if (outcome.loaded) {
+    // Every file read whole writes back to the same rule base.
+    const std::string written = std::string(path) + ".written";
+    EXPECT_EQ("", roundtrip::roundTripFault(rb, written, true));
+    std::remove(written.c_str());
   }
   return outcome;
 }
@@ -754,6 +763,29 @@ TEST(RuleFileReader, RefusesEachFaultWithItsMessageAndTextAndKeepsNothing) {
   }
 }
 
+// Reading without the rules refuses every fault before the rule count as
+// the whole reading does, and none of the rule count and the rule list.
+TEST(RuleFileReader, WithoutRulesRefusesTheFaultsBeforeTheRuleCountAlike) {
+  const std::vector<std::string> ofTheRules = {"missing: NumberOfRules", "bad value of NumberOfRules",
+                                               "missing: RULES", "error in rules", "(term check)"};
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    std::string text = kGood;
+    for (const auto& edit : r.edits) text = replaced(text, edit.first, edit.second);
+    const RuleFile file(text);
+    CRuleBase whole, head;
+    const Outcome all = loadPath(whole, file.path());
+    const Outcome part = outcomeOf([&] { loadWithoutRules(head, file.path()); });
+    if (std::find(ofTheRules.begin(), ofTheRules.end(), all.message) != ofTheRules.end()) {
+      EXPECT_TRUE(part.loaded) << part.message;
+    } else {
+      EXPECT_EQ(all.message, part.message);
+      EXPECT_EQ(all.text, part.text);
+      expectEmpty(head);
+    }
+  }
+}
+
 TEST(RuleFileReader, RefusesAFileThatCannotBeOpened) {
   CRuleBase rb;
   const std::string missing = testing::TempDir() + "no_such_rule_file.rules";
@@ -824,6 +856,37 @@ TEST(RuleFileReader, WarnsOnStandardErrorOfUserTermsPastTheMatcherLimit) {
     EXPECT_TRUE(loaded);
     EXPECT_EQ(c.warns ? warning : "", err);
   }
+}
+
+// What reading without the rules gives: everything before the rule count,
+// and neither rules, values nor meanings; nothing written, although the
+// file has more user terms than rules can use, fewer rules than it declares
+// and a term that does not parse.
+TEST(RuleFileReader, WithoutRulesReadsEverythingBeforeTheRuleCount) {
+  std::string text = withUserTerms(" settings=linguistic\n context=<0,10>", 101);
+  text = replaced(text, "NumberOfRules=2", "NumberOfRules=3\nUseFuzzyFilter=true");
+  text = replaced(text, "\"warm\" | \"sm\"", "\"very nothing\" | \"sm\"");
+  const RuleFile file(text);
+  CRuleBase rb;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  loadWithoutRules(rb, file.path());
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  EXPECT_STREQ(file.path(), rb.m_name);
+  EXPECT_EQ(LLogInfPreCrisp, rb.m_infMethod);
+  EXPECT_EQ(ModCOG, rb.m_defuzzMethod);
+  EXPECT_TRUE(rb.m_useFuzzyFilter);
+  ASSERT_EQ(1, rb.m_antecedents.m_nSize);
+  ASSERT_EQ(1, rb.m_succedents.m_nSize);
+  EXPECT_EQ(10, antecedent(rb, 0)->context().high);
+  EXPECT_EQ(11, antecedent(rb, 0)->m_discretization);
+  EXPECT_EQ(101, basicSettings(antecedent(rb, 0))->m_userTerms.m_nSize);
+  EXPECT_EQ(1, succedent(rb, 0)->context().high);
+  EXPECT_EQ(0, rb.ruleCount());
+  EXPECT_EQ(0, rb.m_values.m_nSize);
+  EXPECT_EQ(nullptr, rb.m_enabled);
+  EXPECT_EQ(nullptr, rb.m_inputs);
 }
 
 TEST(RuleFileReader, RefusesTermMeaningsOverTheSampleLimit) {
