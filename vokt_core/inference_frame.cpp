@@ -12,6 +12,9 @@ namespace {
 FrameScratch keptFrameScratch;
 std::atomic<bool> keptFrameScratchInUse(false);
 
+// Kept scratch larger than this is given back after the call.
+const size_t keptScratchLimit = size_t(1) << 20;
+
 // The fuzzy meaning of value `valueIndex`.
 CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
   CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
@@ -54,6 +57,21 @@ ConsequentReader::ConsequentReader(const CFuzzyDiscreteSet* meaning)
 
 double ConsequentReader::readDegree(int k) const { return m_meaning->membDegAt(&k); }
 
+size_t FrameScratch::bytes() const {
+  return index.bytes() + columns.capacity() * sizeof(const int*) + termDegrees.capacity() * sizeof(double) +
+         marks.capacity() * sizeof(uint64_t) + activeRules.capacity() * sizeof(int) +
+         activeFiring.capacity() * sizeof(double) + selected.capacity() * sizeof(int) +
+         consequents.capacity() * sizeof(ConsequentReader);
+}
+
+void FrameScratch::release() { *this = FrameScratch(); }
+
+void releaseInferenceScratch(const CRuleBase* ruleBase) {
+  if (keptFrameScratchInUse.exchange(true, std::memory_order_acquire)) return;  // another rule base's call
+  if (keptFrameScratch.owner == ruleBase) keptFrameScratch.release();
+  keptFrameScratchInUse.store(false, std::memory_order_release);
+}
+
 CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
     : m_scratch(keptFrameScratch, keptFrameScratchInUse),
       m_rb(rb),
@@ -68,26 +86,109 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
   m_antecedentCount = rb->m_antecedents.m_nSize;
   m_ruleCount = rb->ruleCount();
   m_sampleCount = m_succedent->m_discretization;
-  m_valueCount = rb->m_values.m_nSize;
 
   if (m_ruleCount > 0) std::memset(rb->m_fired, 0, m_ruleCount);
   rb->m_firedCount = 0;
 
   FrameScratch& scratch = m_scratch.get();
-  scratch.termDegrees.assign(static_cast<size_t>(m_antecedentCount) * m_valueCount, -1.0);
+  scratch.owner = rb;
   scratch.columns.resize(m_antecedentCount);
-  for (int i = 0; i < m_antecedentCount; ++i) {
-    CVariable* variable = static_cast<CVariable*>(rb->m_antecedents.at(i));
-    scratch.columns[i] = {ruleColumn(variable, m_ruleCount),
-                          scratch.termDegrees.data() + static_cast<size_t>(i) * m_valueCount};
-  }
-  m_columns = scratch.columns.data();
-  scratch.degrees.resize(m_sampleCount > 0 ? m_sampleCount : 0);
-  m_degrees = scratch.degrees.data();
+  for (int i = 0; i < m_antecedentCount; ++i)
+    scratch.columns[i] = ruleColumn(static_cast<CVariable*>(rb->m_antecedents.at(i)), m_ruleCount);
+  if (!scratch.index.builtFrom(scratch.columns.data(), m_antecedentCount, m_ruleCount))
+    scratch.index.build(*rb, scratch.columns.data(), m_antecedentCount, m_ruleCount);
+
+  m_result.reset(new CFuzzyDiscreteSet(m_sampleCount, nullptr, m_succedent->context().low,
+                                       m_succedent->context().high));
+  m_result->m_membDeg = new double[m_sampleCount > 0 ? m_sampleCount : 0];
+
+  scratch.activeRules.clear();
+  scratch.activeFiring.clear();
+  if (m_antecedentCount == 0 || m_ruleCount == 0) return;
+  const int pivot = readTermDegrees();
+  if (pivot >= 0) findActiveRules(pivot);
 }
 
-double CrispInferenceFrame::readTermDegree(int i, int valueIndex) {
-  return meaningOf(m_rb, valueIndex)->membership(&m_inputs[i]);
+CrispInferenceFrame::~CrispInferenceFrame() {
+  FrameScratch& scratch = m_scratch.get();
+  if (scratch.bytes() > keptScratchLimit) scratch.release();
+}
+
+int CrispInferenceFrame::readTermDegrees() {
+  FrameScratch& scratch = m_scratch.get();
+  const RuleIndex& index = scratch.index;
+  scratch.termDegrees.resize(index.slotCount());
+  double* degrees = scratch.termDegrees.data();
+  int pivot = -1;
+  size_t fewest = 0;
+  for (int i = 0; i < m_antecedentCount; ++i) {
+    size_t rules = 0;
+    for (int s = index.firstSlot(i); s < index.firstSlot(i + 1); ++s) {
+      degrees[s] = meaningOf(m_rb, index.valueOf(s))->membership(&m_inputs[i]);
+      if (degrees[s] != 0) rules += index.ruleCountOf(s);
+    }
+    if (rules == 0) return -1;
+    if (pivot < 0 || rules < fewest) {
+      pivot = i;
+      fewest = rules;
+    }
+  }
+  return pivot;
+}
+
+double CrispInferenceFrame::firingDegree(int r) const {
+  const FrameScratch& scratch = m_scratch.get();
+  const int* slots = scratch.index.slotsOf(r);
+  const double* degrees = scratch.termDegrees.data();
+  double a = degrees[slots[0]];
+  if (a == 0) return 0;
+  for (int i = 1; i < m_antecedentCount; ++i) {
+    const double d = degrees[slots[i]];
+    if (d == 0) return 0;
+    if (d < a) a = d;
+  }
+  return a;
+}
+
+void CrispInferenceFrame::findActiveRules(int pivot) {
+  FrameScratch& scratch = m_scratch.get();
+  const RuleIndex& index = scratch.index;
+  const double* degrees = scratch.termDegrees.data();
+  const char* enabled = m_rb->m_enabled;
+  auto take = [&](int r) {
+    const double a = firingDegree(r);
+    if (a == 0) return;
+    scratch.activeRules.push_back(r);
+    scratch.activeFiring.push_back(a);
+  };
+
+  int liveTerms = 0;
+  for (int s = index.firstSlot(pivot); s < index.firstSlot(pivot + 1); ++s)
+    if (degrees[s] != 0) ++liveTerms;
+  // One live term: its rules are already in rule order.
+  if (liveTerms == 1) {
+    for (int s = index.firstSlot(pivot);; ++s) {
+      if (degrees[s] == 0) continue;
+      const int* rules = index.rulesOf(s);
+      for (int j = 0; j < index.ruleCountOf(s); ++j)
+        if (enabled[rules[j]] != 0) take(rules[j]);
+      return;
+    }
+  }
+  // Several: mark their rules, then take the marked ones in rule order.
+  std::vector<uint64_t>& marks = scratch.marks;
+  marks.assign((static_cast<size_t>(m_ruleCount) + 63) / 64, 0);
+  for (int s = index.firstSlot(pivot); s < index.firstSlot(pivot + 1); ++s) {
+    if (degrees[s] == 0) continue;
+    const int* rules = index.rulesOf(s);
+    for (int j = 0; j < index.ruleCountOf(s); ++j) {
+      const int r = rules[j];
+      if (enabled[r] != 0) marks[r / 64] |= uint64_t(1) << (r % 64);
+    }
+  }
+  for (size_t w = 0; w < marks.size(); ++w)
+    for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1)
+      take(static_cast<int>(w * 64 + __builtin_ctzll(bits)));
 }
 
 ConsequentReader CrispInferenceFrame::consequent(int r) const {
@@ -99,8 +200,6 @@ CFuzzyDiscreteSet* CrispInferenceFrame::finish() {
   for (int r = 0; r < m_ruleCount; ++r)
     if (m_rb->m_fired[r] != 0) ++fired;
   m_rb->m_firedCount = fired;
-  CFuzzyDiscreteSet* result = new CFuzzyDiscreteSet(m_sampleCount, m_degrees, m_succedent->context().low,
-                                                    m_succedent->context().high);
-  result->markTemporary();
-  return result;
+  m_result->markTemporary();
+  return m_result.release();
 }

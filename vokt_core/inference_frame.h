@@ -4,10 +4,13 @@
 // Shared frame of the crisp set-returning inference methods (internal).
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fuzzyset.h"
 #include "inference.h"
+#include "inference_index.h"
 #include "rulebase.h"
 
 class CSettings;
@@ -68,7 +71,7 @@ class ReusedScratch {
   ReusedScratch(const ReusedScratch&) = delete;
   ReusedScratch& operator=(const ReusedScratch&) = delete;
 
-  T& get() { return m_scratch; }
+  T& get() const { return m_scratch; }
 
  private:
   std::atomic<bool>& m_keptInUse;
@@ -76,63 +79,71 @@ class ReusedScratch {
   T& m_scratch;
 };
 
-// One antecedent's rule column and its terms' degrees at the input.
-struct AntecedentColumn {
-  const int* terms;  // per rule the value index of its term
-  double* degrees;   // per value index the term's degree at the input; < 0 unread
+// Scratch of the crisp methods' frame. Apart from the result, it holds what
+// one call reads: the index of the rules by term, one degree per indexed term
+// and what a method keeps per rule.
+struct FrameScratch {
+  const CRuleBase* owner = nullptr;  // the rule base of the last call
+  RuleIndex index;
+  std::vector<const int*> columns;
+  std::vector<double> termDegrees;  // per index slot
+  std::vector<uint64_t> marks;      // one bit per rule
+  std::vector<int> activeRules;
+  std::vector<double> activeFiring;
+  std::vector<int> selected;
+  std::vector<ConsequentReader> consequents;
+
+  size_t bytes() const;
+  void release();
 };
 
-// Scratch of the crisp methods' frame.
-struct FrameScratch {
-  std::vector<AntecedentColumn> columns;
-  std::vector<double> termDegrees;
-  std::vector<double> degrees;
-};
+// Gives back the kept scratch when it was last used for `ruleBase`, which is
+// going away.
+void releaseInferenceScratch(const CRuleBase* ruleBase);
 
 // One call of a crisp set-returning method: checks the rule base, stores the
-// inputs, clears the fired marks, reads firing degrees and builds the result.
-// Its scratch storage is reused from call to call.
+// inputs, clears the fired marks, finds the enabled rules whose firing degree
+// is not 0 and builds the result. Each term's degree at its input is read
+// from its meaning once per call; rules with a zero antecedent degree are
+// never visited. Scratch storage is reused from call to call.
 class CrispInferenceFrame {
  public:
   CrispInferenceFrame(CRuleBase* rb, const void* inputs);
+  ~CrispInferenceFrame();
+  CrispInferenceFrame(const CrispInferenceFrame&) = delete;
+  CrispInferenceFrame& operator=(const CrispInferenceFrame&) = delete;
 
   CRuleBase* ruleBase() const { return m_rb; }
   const double* inputs() const { return m_inputs; }
   int ruleCount() const { return m_ruleCount; }
   int sampleCount() const { return m_sampleCount; }
-  bool isEnabled(int r) const { return m_rb->m_enabled[r] != 0; }
   void markFired(int r) { m_rb->m_fired[r] = 1; }
 
-  // Minimum over the antecedents of rule r's term degrees at the inputs,
-  // 0 as soon as one of them is 0. Each term's degree at an input is read
-  // from its meaning once per call.
-  double firingDegree(int r) {
-    double a = termDegree(m_columns[0], 0, r);
-    if (a == 0) return 0;
-    for (int i = 1; i < m_antecedentCount; ++i) {
-      double d = termDegree(m_columns[i], i, r);
-      if (d == 0) return 0;
-      if (d < a) a = d;
-    }
-    return a;
-  }
+  // The enabled rules whose firing degree (the minimum of their antecedent
+  // degrees) is not 0, in rule order, with their firing degrees.
+  int activeCount() const { return static_cast<int>(m_scratch.get().activeRules.size()); }
+  int activeRule(int j) const { return m_scratch.get().activeRules[j]; }
+  double activeFiring(int j) const { return m_scratch.get().activeFiring[j]; }
+
+  // Storage for a method's own choice of rules and for its consequent readers.
+  std::vector<int>& selected() { return m_scratch.get().selected; }
+  std::vector<ConsequentReader>& consequents() { return m_scratch.get().consequents; }
   ConsequentReader consequent(int r) const;
 
   // The result degrees, one per sample, written by the method.
-  double* degrees() { return m_degrees; }
+  double* degrees() { return m_result->m_membDeg; }
   // Counts the fired marks and returns the result set, marked temporary.
   CFuzzyDiscreteSet* finish();
 
  private:
-  double termDegree(const AntecedentColumn& column, int i, int r) {
-    const int valueIndex = column.terms[r];
-    if (valueIndex < 0 || valueIndex >= m_valueCount) m_rb->m_values.at(valueIndex);  // stops there
-    double& degree = column.degrees[valueIndex];
-    if (degree < 0) degree = readTermDegree(i, valueIndex);
-    return degree;
-  }
-  // Degree of value `valueIndex` at input i, read from its meaning.
-  double readTermDegree(int i, int valueIndex);
+  // Reads every indexed term's degree; returns the antecedent with the
+  // fewest rules whose term there has a non-zero degree, or -1 when some
+  // antecedent has none.
+  int readTermDegrees();
+  // Lists the active rules among those of the pivot antecedent's terms.
+  void findActiveRules(int pivot);
+  // Rule r's firing degree, 0 when one of its antecedent degrees is 0.
+  double firingDegree(int r) const;
 
   ReusedScratch<FrameScratch> m_scratch;
   CRuleBase* m_rb;
@@ -140,10 +151,8 @@ class CrispInferenceFrame {
   int m_antecedentCount;
   int m_ruleCount;
   int m_sampleCount;
-  int m_valueCount;
   CVariable* m_succedent;
-  const AntecedentColumn* m_columns;
-  double* m_degrees;
+  std::unique_ptr<CFuzzyDiscreteSet> m_result;
 };
 
 #endif

@@ -1,6 +1,5 @@
 // Perception-based logical deduction.
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -26,61 +25,35 @@ double perceptionLevel(double x, double lo, double hi, bool symmetric, double L,
   return x > -f ? L + D * (x + f) / f : L + D * (x + f) / (lo + f);
 }
 
-// The rules selected for the deduction, in rule order, with their firing
-// degrees and consequents.
-struct Group {
-  std::vector<int> rules;
-  std::vector<double> degrees;
-  std::vector<ConsequentReader> consequents;
-
-  void clear() {
-    rules.clear();
-    degrees.clear();
-    consequents.clear();
-  }
-  void restart(int r, double degree) {
-    clear();
-    append(r, degree);
-  }
-  void append(int r, double degree) {
-    rules.push_back(r);
-    degrees.push_back(degree);
-  }
-};
-
-Group keptGroup;
-std::atomic<bool> keptGroupInUse(false);
-
-// Among the enabled rules with a non-zero firing degree, those whose perceived
-// degree min(E, t) is greatest and, among these, the most specific ones.
-// Returns X, the firing degree of the rule that opened the group.
-double selectGroup(CrispInferenceFrame& frame, double t, Group& group) {
+// Among the active rules, those whose perceived degree min(E, t) is greatest
+// and, among these, the most specific ones: their positions in the active
+// list, in rule order. Returns X, the firing degree of the rule that opened
+// the group.
+double selectGroup(CrispInferenceFrame& frame, double t, std::vector<int>& group) {
   const uint16_t* specificity = frame.ruleBase()->m_ruleSpecificity;
   double s = 0;
   double X = 0;
-  for (int r = 0; r < frame.ruleCount(); ++r) {
-    if (!frame.isEnabled(r)) continue;
-    double E = frame.firingDegree(r);
-    if (E == 0) continue;
+  auto restart = [&](int j, double E) {
+    group.assign(1, j);
+    X = E;
+  };
+  for (int j = 0; j < frame.activeCount(); ++j) {
+    const double E = frame.activeFiring(j);
     if (E > s && s != t) {
-      group.restart(r, E);
-      X = E;
+      restart(j, E);
       s = E <= t ? E : t;
     } else if (E == s || E >= t) {
-      if (group.rules.empty()) {
-        // Only at a threshold of 0 or below: no rule to compare with, r opens the group.
-        group.restart(r, E);
-        X = E;
+      if (group.empty()) {
+        // Only at a threshold of 0 or below: no rule to compare with, this one opens the group.
+        restart(j, E);
         continue;
       }
-      uint16_t rank = specificity[r];
-      uint16_t lastRank = specificity[group.rules.back()];
-      if (rank == lastRank) {
-        group.append(r, E);
-      } else if (rank < lastRank) {
-        group.restart(r, E);
-        X = E;
-      }
+      uint16_t rank = specificity[frame.activeRule(j)];
+      uint16_t lastRank = specificity[frame.activeRule(group.back())];
+      if (rank == lastRank)
+        group.push_back(j);
+      else if (rank < lastRank)
+        restart(j, E);
     }
   }
   return X;
@@ -89,12 +62,14 @@ double selectGroup(CrispInferenceFrame& frame, double t, Group& group) {
 // Each selected rule acts as a Lukasiewicz implication; the result is their
 // intersection by the minimum, sample by sample. A rule is marked fired when
 // the rule loop reaches it at some sample.
-void deduce(CrispInferenceFrame& frame, const Group& group, double X, double* degrees) {
+void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X, double* degrees) {
   CLukasiewiczImplication implication;
   const int n = frame.sampleCount();
-  const int groupSize = static_cast<int>(group.rules.size());
-  const double* A = group.degrees.data();
-  const ConsequentReader* consequents = group.consequents.data();
+  const int groupSize = static_cast<int>(group.size());
+  std::vector<ConsequentReader>& readers = frame.consequents();
+  readers.clear();
+  for (int j : group) readers.push_back(frame.consequent(frame.activeRule(j)));
+  const ConsequentReader* consequents = readers.data();
 
   // Outside the union of the consequents' non-zero stretches every B is 0:
   // each rule sets the degree to 1 - X and the loop reaches every rule.
@@ -122,7 +97,7 @@ void deduce(CrispInferenceFrame& frame, const Group& group, double X, double* de
         g = 1 - X;
         continue;
       }
-      double L = implication.CLukasiewiczImplication::compute(A[j], B);
+      double L = implication.CLukasiewiczImplication::compute(frame.activeFiring(group[j]), B);
       if (L == 0) {
         g = 0;
         ++j;
@@ -133,7 +108,7 @@ void deduce(CrispInferenceFrame& frame, const Group& group, double X, double* de
     if (j > reached) reached = j;
     degrees[k] = g;
   }
-  for (int j = 0; j < reached; ++j) frame.markFired(group.rules[j]);
+  for (int j = 0; j < reached; ++j) frame.markFired(frame.activeRule(group[j]));
 }
 
 }  // namespace
@@ -157,14 +132,12 @@ CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs) {
     refuseInference("rule base terms have not been checked");
   double t = pbldThreshold(rb, frame.inputs());
   double* degrees = frame.degrees();
-  ReusedScratch<Group> scratch(keptGroup, keptGroupInUse);
-  Group& group = scratch.get();
+  std::vector<int>& group = frame.selected();
   group.clear();
   double X = selectGroup(frame, t, group);
-  if (group.rules.empty()) {
+  if (group.empty()) {
     for (int k = 0; k < frame.sampleCount(); ++k) degrees[k] = 0;
   } else {
-    for (int r : group.rules) group.consequents.push_back(frame.consequent(r));
     deduce(frame, group, X, degrees);
   }
   return frame.finish();

@@ -11,6 +11,7 @@
 #include "esyntax.h"
 #include "fuzzyset.h"
 #include "inference.h"
+#include "inference_frame.h"
 #include "lingset.h"
 #include "textutil.h"
 #include "vokt_assert.h"
@@ -155,6 +156,7 @@ void requireGrid(const CVariable& variable) {
 CRuleBase::CRuleBase() : m_typeOfDescription(0), m_infMethod(NULL) { reset(); }
 
 CRuleBase::~CRuleBase() {
+  releaseInferenceScratch(this);
   free(m_description);
   free(m_name);
   delete[] m_ruleSpecificity;
