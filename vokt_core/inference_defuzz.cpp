@@ -133,10 +133,11 @@ double indexCog(const CFuzzyDiscreteSet& set, int from, int to) {
   const int first = from < 0 ? 0 : from;
   const int last = to < set.m_membNum[0] ? to : set.m_membNum[0] - 1;
   if (last >= first) {
+    const DegreeReader degrees(set);
     double s0 = 0;
     double s1 = 0;
     for (int j = first; j <= last; ++j) {
-      double d = set.membDegAt(&j);
+      double d = degrees.at(j);
       s0 += d;
       s1 += j * d;
     }

@@ -38,24 +38,24 @@ int symmetryFlag(CSettings& settings) {
   return static_cast<CBasicSettings&>(settings).m_symmetric;
 }
 
-ConsequentReader::ConsequentReader(const CFuzzyDiscreteSet* meaning)
-    : m_meaning(meaning),
-      m_first(meaning->firstNonZero()),
-      m_last(meaning->lastNonZero()),
-      m_stored(nullptr),
-      m_storedFrom(0) {
+DegreeReader::DegreeReader(const CFuzzyDiscreteSet& set)
+    : m_set(&set), m_stored(nullptr), m_storedFrom(0), m_storedTo(-1) {
   // The set's type name tells how it stores its degrees: a full set every
-  // sample, a compressed one the samples from its first non-zero one on.
-  const char* type = meaning->typeName();
+  // sample, a compressed one the samples of its non-zero stretch.
+  const char* type = set.typeName();
   if (std::strcmp(type, "discrete") == 0) {
-    m_stored = meaning->m_membDeg;
+    m_stored = set.m_membDeg;
+    m_storedTo = set.m_totalMembNum - 1;
   } else if (std::strcmp(type, "ocmpset") == 0) {
-    m_stored = meaning->m_membDeg;
-    m_storedFrom = m_first;
+    const CCompressedFuzzyDiscreteSet& compressed = static_cast<const CCompressedFuzzyDiscreteSet&>(set);
+    m_stored = compressed.m_membDeg;
+    m_storedFrom = compressed.m_first;
+    m_storedTo = compressed.m_last;
   }
 }
 
-double ConsequentReader::readDegree(int k) const { return m_meaning->membDegAt(&k); }
+ConsequentReader::ConsequentReader(const CFuzzyDiscreteSet* meaning)
+    : m_degrees(*meaning), m_first(meaning->firstNonZero()), m_last(meaning->lastNonZero()) {}
 
 size_t FrameScratch::bytes() const {
   return index.bytes() + columns.capacity() * sizeof(const int*) + termDegrees.capacity() * sizeof(double) +

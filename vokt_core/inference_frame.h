@@ -24,9 +24,28 @@ void releaseTemporaryResults(CRuleBase* ruleBase, CFuzzyDiscreteSet* results);
 // The settings' symmetry flag; 0 for settings without one (linear combinations).
 int symmetryFlag(CSettings& settings);
 
+// Degrees of a one-dimensional discrete set read by sample index as its
+// degree access reads them: the stored degrees of a full or a compressed set
+// are read in place, those of any other set through its degree access.
+class DegreeReader {
+ public:
+  explicit DegreeReader(const CFuzzyDiscreteSet& set);
+  // k is one of the set's samples.
+  double at(int k) const {
+    if (m_stored == nullptr) return m_set->membDegAt(&k);
+    if (k < m_storedFrom || k > m_storedTo) return 0.0;
+    return m_stored[k - m_storedFrom];
+  }
+
+ private:
+  const CFuzzyDiscreteSet* m_set;
+  const double* m_stored;  // degrees of samples m_storedFrom..m_storedTo, or null
+  int m_storedFrom;
+  int m_storedTo;
+};
+
 // The succedent-0 meaning of one rule, read sample by sample as its degree
-// access reads it. Degrees outside the meaning's non-zero stretch are 0; inside
-// it the stored degrees of a full or a compressed set are read in place.
+// access reads it, with the stretch that holds its non-zero degrees.
 class ConsequentReader {
  public:
   explicit ConsequentReader(const CFuzzyDiscreteSet* meaning);
@@ -35,18 +54,13 @@ class ConsequentReader {
   int last() const { return m_last; }
   double at(int k) const {
     if (k < m_first || k > m_last) return 0.0;
-    if (m_stored != nullptr) return m_stored[k - m_storedFrom];
-    return readDegree(k);
+    return m_degrees.at(k);
   }
 
  private:
-  double readDegree(int k) const;
-
-  const CFuzzyDiscreteSet* m_meaning;
+  DegreeReader m_degrees;
   int m_first;
   int m_last;
-  const double* m_stored;  // degrees from sample m_storedFrom on, or null
-  int m_storedFrom;
 };
 
 // Storage reused from call to call, so that a call allocates nothing but its
