@@ -1,6 +1,7 @@
 #include "inference_frame.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "esyntax.h"
 #include "fuzzyset.h"
@@ -29,6 +30,25 @@ const int* ruleColumn(CVariable* variable, int ruleCount) {
   return variable->m_ruleTerms.m_items;
 }
 
+// The degree of `meaning` at *x, as its membership reads it. Between samples
+// the membership interpolates its two neighbours, so a compressed meaning is
+// 0 more than a sample away from its non-zero stretch: there (with a sample
+// to spare) the read is skipped. Points outside the universe are left to the
+// membership's own check.
+double termDegree(const CFuzzyDiscreteSet& meaning, const double* x) {
+  if (typeid(meaning) == typeid(CCompressedFuzzyDiscreteSet) && meaning.m_universe->m_dim == 1) {
+    const CCompressedFuzzyDiscreteSet& compressed = static_cast<const CCompressedFuzzyDiscreteSet&>(meaning);
+    const CInterval& universe = *compressed.m_universe->m_bounds;
+    if (universe.low <= *x && *x <= universe.high && universe.low < universe.high) {
+      // The sample position of x times the universe's width.
+      const double position = (*x - universe.low) * (compressed.m_membNum[0] - 1);
+      const double width = universe.high - universe.low;
+      if (position < (compressed.m_first - 2) * width || position > (compressed.m_last + 2) * width) return 0;
+    }
+  }
+  return meaning.membership(x);
+}
+
 }  // namespace
 
 void refuseInference(const char* message) { throw new ESyntax(message, 0, nullptr); }
@@ -40,13 +60,12 @@ int symmetryFlag(CSettings& settings) {
 
 DegreeReader::DegreeReader(const CFuzzyDiscreteSet& set)
     : m_set(&set), m_stored(nullptr), m_storedFrom(0), m_storedTo(-1) {
-  // The set's type name tells how it stores its degrees: a full set every
-  // sample, a compressed one the samples of its non-zero stretch.
-  const char* type = set.typeName();
-  if (std::strcmp(type, "discrete") == 0) {
+  // A full set stores every sample, a compressed one the samples of its
+  // non-zero stretch; a set of any other class may read its degrees otherwise.
+  if (typeid(set) == typeid(CFuzzyDiscreteSet)) {
     m_stored = set.m_membDeg;
     m_storedTo = set.m_totalMembNum - 1;
-  } else if (std::strcmp(type, "ocmpset") == 0) {
+  } else if (typeid(set) == typeid(CCompressedFuzzyDiscreteSet)) {
     const CCompressedFuzzyDiscreteSet& compressed = static_cast<const CCompressedFuzzyDiscreteSet&>(set);
     m_stored = compressed.m_membDeg;
     m_storedFrom = compressed.m_first;
@@ -124,7 +143,7 @@ int CrispInferenceFrame::readTermDegrees() {
   for (int i = 0; i < m_antecedentCount; ++i) {
     size_t rules = 0;
     for (int s = index.firstSlot(i); s < index.firstSlot(i + 1); ++s) {
-      degrees[s] = meaningOf(m_rb, index.valueOf(s))->membership(&m_inputs[i]);
+      degrees[s] = termDegree(*meaningOf(m_rb, index.valueOf(s)), &m_inputs[i]);
       if (degrees[s] != 0) rules += index.ruleCountOf(s);
     }
     if (rules == 0) return -1;

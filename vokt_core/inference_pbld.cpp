@@ -87,6 +87,14 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
     for (int k = to + 1; k < n; ++k) degrees[k] = 1 - X;
     reached = groupSize;
   }
+  if (groupSize == 1) {
+    // One rule, whose firing degree is X: its implication alone, which is
+    // also 1 where B is 1 and 1 - X where B is 0.
+    const ConsequentReader& consequent = consequents[0];
+    for (int k = from; k <= to; ++k) degrees[k] = implication.CLukasiewiczImplication::compute(X, consequent.at(k));
+    if (from <= to) reached = 1;
+    from = to + 1;
+  }
   for (int k = from; k <= to; ++k) {
     double g = 1;
     int j = 0;
