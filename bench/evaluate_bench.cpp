@@ -37,6 +37,7 @@ namespace {
 
 // Linguistic terms from the low end of a context to the high end.
 const char* const fiveTerms[] = {"ve sm", "sm", "me", "bi", "ve bi"};
+const char* const sixTerms[] = {"ex sm", "ve sm", "sm", "bi", "ve bi", "ex bi"};
 const char* const sevenTerms[] = {"ex sm", "ve sm", "sm", "me", "bi", "ve bi", "ex bi"};
 
 void addVariable(CDynArray& list, const char* name, int grid) {
@@ -46,9 +47,9 @@ void addVariable(CDynArray& list, const char* name, int grid) {
 // A complete controller: `inputs` antecedents on [0, 1] with `termCount`
 // terms each, one rule per combination of terms whose consequent is the term
 // at the mean of the antecedent terms' positions, one succedent on [0, 1]
-// with 101 samples; perception-based logical deduction and the simple
-// centre of gravity.
-CRuleBase* makeController(int inputs, int termCount, const char* const* terms) {
+// with 101 samples; perception-based logical deduction and the given
+// defuzzification.
+CRuleBase* makeController(int inputs, int termCount, const char* const* terms, DefuzzificationMethod defuzz) {
   CRuleBase* rb = new CRuleBase();
   for (int i = 0; i < inputs; ++i) addVariable(rb->m_antecedents, ("x" + std::to_string(i)).c_str(), 301);
   addVariable(rb->m_succedents, "y", 101);
@@ -77,12 +78,13 @@ CRuleBase* makeController(int inputs, int termCount, const char* const* terms) {
   std::memset(rb->m_enabled, 1, rules);
   checkTerms(rb);
   rb->m_infMethod = LLogInfPreCrisp;
-  rb->m_defuzzMethod = SimpleCOG;
+  rb->m_defuzzMethod = defuzz;
   return rb;
 }
 
-void evaluateController(benchmark::State& state, int inputs, int termCount, const char* const* terms) {
-  CRuleBase* rb = makeController(inputs, termCount, terms);
+void evaluateController(benchmark::State& state, int inputs, int termCount, const char* const* terms,
+                        DefuzzificationMethod defuzz) {
+  CRuleBase* rb = makeController(inputs, termCount, terms, defuzz);
   // Inputs spread over the contexts, so that different rules fire.
   const int points = 64;
   std::vector<double> x(static_cast<size_t>(points) * inputs);
@@ -108,8 +110,19 @@ void evaluateController(benchmark::State& state, int inputs, int termCount, cons
 
 }  // namespace
 
-static void BM_Evaluate_2x5(benchmark::State& state) { evaluateController(state, 2, 5, fiveTerms); }
-BENCHMARK(BM_Evaluate_2x5);
+// The centre of gravity and the defuzzification of linguistic expressions.
+static void BM_Evaluate_2x5_COG(benchmark::State& state) { evaluateController(state, 2, 5, fiveTerms, SimpleCOG); }
+BENCHMARK(BM_Evaluate_2x5_COG);
 
-static void BM_Evaluate_3x7(benchmark::State& state) { evaluateController(state, 3, 7, sevenTerms); }
-BENCHMARK(BM_Evaluate_3x7);
+static void BM_Evaluate_2x5_DEE(benchmark::State& state) { evaluateController(state, 2, 5, fiveTerms, DefuzVOKT); }
+BENCHMARK(BM_Evaluate_2x5_DEE);
+
+static void BM_Evaluate_3x7_COG(benchmark::State& state) { evaluateController(state, 3, 7, sevenTerms, SimpleCOG); }
+BENCHMARK(BM_Evaluate_3x7_COG);
+
+static void BM_Evaluate_3x7_DEE(benchmark::State& state) { evaluateController(state, 3, 7, sevenTerms, DefuzVOKT); }
+BENCHMARK(BM_Evaluate_3x7_DEE);
+
+// Growth with the number of rules: 4 inputs of 6 terms, 1296 rules.
+static void BM_Evaluate_4x6_COG(benchmark::State& state) { evaluateController(state, 4, 6, sixTerms, SimpleCOG); }
+BENCHMARK(BM_Evaluate_4x6_COG);

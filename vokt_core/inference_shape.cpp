@@ -7,75 +7,77 @@ namespace {
 
 double degreeAt(const CFuzzyDiscreteSet& set, int j) { return set.m_membDeg[j]; }
 
-// What one pass over the degrees finds. A step, fall or rise at k compares
-// the degrees of samples k - 1 and k; -1 stands for none.
-struct ShapeScan {
-  double floor = 1.0;  // the smallest degree, at most 1
-  double max = 0.0;    // the largest degree, at least 0
-  int firstMax = -1;   // first and last sample of degree max
-  int lastMax = -1;
-  int firstStep = -1;  // first and last k where the degree changes
-  int lastStep = -1;
-  int firstFall = -1;  // first k where it falls
-  int lastRise = -1;   // last k where it rises
-
-  explicit ShapeScan(const CFuzzyDiscreteSet& set) {
-    const double* mu = set.m_membDeg;
-    const int len = set.m_totalMembNum;
-    for (int k = 0; k < len; ++k) {
-      const double d = mu[k];
-      if (d < floor) floor = d;
-      if (d > max) {
-        max = d;
-        firstMax = k;
-        lastMax = k;
-      } else if (d == max) {
-        if (firstMax < 0) firstMax = k;
-        lastMax = k;
-      }
-      if (k == 0) continue;
-      const double previous = mu[k - 1];
-      if (d != previous) {
-        if (firstStep < 0) firstStep = k;
-        lastStep = k;
-      }
-      if (previous > d && firstFall < 0) firstFall = k;
-      if (d > previous) lastRise = k;
-    }
+// The smallest degree, but at most 1, and the largest, but at least 0. Four
+// running pairs over interleaved samples keep the comparisons from waiting on
+// each other; the order does not change which values they find.
+void floorAndMax(const double* mu, int len, double& floor, double& max) {
+  double low[4] = {1.0, 1.0, 1.0, 1.0};
+  double high[4] = {0.0, 0.0, 0.0, 0.0};
+  auto take = [&](int lane, double d) {
+    low[lane] = d < low[lane] ? d : low[lane];
+    high[lane] = d > high[lane] ? d : high[lane];
+  };
+  int k = 0;
+  for (; k + 4 <= len; k += 4) {
+    take(0, mu[k]);
+    take(1, mu[k + 1]);
+    take(2, mu[k + 2]);
+    take(3, mu[k + 3]);
   }
-  // isConstant(0, b) and isConstant(a, len - 1).
-  bool constantUpTo(int b) const { return firstStep < 0 || firstStep > b; }
-  bool constantFrom(int a) const { return lastStep <= a; }
-};
+  for (; k < len; ++k) take(0, mu[k]);
+  for (int lane = 1; lane < 4; ++lane) {
+    if (low[lane] < low[0]) low[0] = low[lane];
+    if (high[lane] > high[0]) high[0] = high[lane];
+  }
+  floor = low[0];
+  max = high[0];
+}
 
-// The opening shared by both classifications: the support and kernel bounds.
-// Returns a shape code when the set is constant or a spike, else -1.
-//
-// Every degree is at least the floor, so a set whose first degree is the
-// floor leaves it at its first step, and the samples before the support are
-// at the floor, below max: the first sample of degree max lies in the
-// support; the same holds at the high end.
-int classifyBounds(const CFuzzyDiscreteSet& set, const ShapeScan& scan, int& supportStart, int& supportEnd,
-                   int& kernelStart, int& kernelEnd) {
+// The opening shared by both classifications: the floor and max degrees and
+// the support and kernel bounds. Returns a shape code when the set is
+// constant or a spike, else -1.
+int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& supportEnd, int& kernelStart,
+                   int& kernelEnd, double& floor, double& max) {
   const int len = set.m_totalMembNum;
   supportStart = 0;
   kernelStart = 0;
   supportEnd = len - 1;
   kernelEnd = len - 1;
-  if (len <= 0 || scan.max == scan.floor) return ShapeConstant;
-  if (!(degreeAt(set, 0) > scan.floor) && scan.firstStep >= 0) supportStart = scan.firstStep;
-  if (!(degreeAt(set, len - 1) > scan.floor) && scan.lastStep >= 0) supportEnd = scan.lastStep - 1;
-  if (scan.firstMax >= 0) kernelStart = scan.firstMax;
-  if (scan.lastMax >= 0) kernelEnd = scan.lastMax;
+  if (len <= 0) return ShapeConstant;
+
+  floorAndMax(set.m_membDeg, len, floor, max);
+  if (max == floor) return ShapeConstant;
+
+  for (int j = 0; j < len; ++j)
+    if (degreeAt(set, j) > floor) {
+      supportStart = j;
+      break;
+    }
+  for (int j = supportStart; j < len; ++j)
+    if (degreeAt(set, j) == max) {
+      kernelStart = j;
+      break;
+    }
+  for (int j = len - 1; j >= 0; --j)
+    if (degreeAt(set, j) > floor) {
+      supportEnd = j;
+      break;
+    }
+  for (int j = supportEnd; j >= 0; --j)
+    if (degreeAt(set, j) == max) {
+      kernelEnd = j;
+      break;
+    }
   if (supportEnd == supportStart) return ShapeSpike;
   return -1;
 }
 
 // The closing shared by both classifications: a hump when the degrees never
 // fall up to the kernel start and never rise after it, else another shape.
-int humpOrOther(const CFuzzyDiscreteSet& set, const ShapeScan& scan, int kernelStart) {
-  if (degreeAt(set, kernelStart) == scan.max && scan.lastRise <= kernelStart &&
-      (scan.firstFall < 0 || scan.firstFall > kernelStart))
+int humpOrOther(const CFuzzyDiscreteSet& set, int kernelStart, double max) {
+  const int len = set.m_totalMembNum;
+  if (degreeAt(set, kernelStart) == max && isNonIncreasing(set, kernelStart, len - 1) &&
+      isNonDecreasing(set, 0, kernelStart))
     return ShapeHump;
   return ShapeOther;
 }
@@ -102,30 +104,28 @@ bool isConstant(const CFuzzyDiscreteSet& set, int a, int b) {
 
 int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
                   int& kernelStart, int& kernelEnd) {
-  const ShapeScan scan(set);
-  int code = classifyBounds(set, scan, supportStart, supportEnd, kernelStart, kernelEnd);
+  double floor, max;
+  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, floor, max);
   if (code >= 0) return code;
   const int len = set.m_totalMembNum;
   if (symmetric == 1) {
     const int mid = len / 2;
-    if (degreeAt(set, mid) == scan.max) {
-      if (scan.constantUpTo(mid - 1)) return ShapeLowEnd;
-      if (scan.constantFrom(mid + 1)) return ShapeHighEnd;
+    if (degreeAt(set, mid) == max) {
+      if (isConstant(set, 0, mid - 1)) return ShapeLowEnd;
+      if (isConstant(set, mid + 1, len - 1)) return ShapeHighEnd;
     }
   }
-  if (degreeAt(set, 0) == scan.max) return ShapeLowEnd;
-  if (degreeAt(set, len - 1) == scan.max) return ShapeHighEnd;
-  return humpOrOther(set, scan, kernelStart);
+  if (degreeAt(set, 0) == max) return ShapeLowEnd;
+  if (degreeAt(set, len - 1) == max) return ShapeHighEnd;
+  return humpOrOther(set, kernelStart, max);
 }
 
 int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
                         int& kernelStart, int& kernelEnd) {
-  const ShapeScan scan(set);
-  int code = classifyBounds(set, scan, supportStart, supportEnd, kernelStart, kernelEnd);
+  double floor, max;
+  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, floor, max);
   if (code >= 0) return code;
   const int len = set.m_totalMembNum;
-  const double floor = scan.floor;
-  const double max = scan.max;
   if (symmetric == 1) {
     const int mid = len / 2;
     if (degreeAt(set, mid) == max) {
@@ -139,5 +139,5 @@ int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& suppor
   }
   if (degreeAt(set, 0) == max && isNonIncreasing(set, 0, len - 1)) return ShapeLowEnd;
   if (degreeAt(set, len - 1) == max && isNonDecreasing(set, 0, len - 1)) return ShapeHighEnd;
-  return humpOrOther(set, scan, kernelStart);
+  return humpOrOther(set, kernelStart, max);
 }
