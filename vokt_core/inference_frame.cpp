@@ -49,6 +49,19 @@ double termDegree(const CFuzzyDiscreteSet& meaning, const double* x) {
   return meaning.membership(x);
 }
 
+// A result set of n samples over [low, high], its degrees not yet written.
+std::unique_ptr<CFuzzyDiscreteSet> newResultSet(int n, double low, double high) {
+  std::unique_ptr<CFuzzyDiscreteSet> set(new CFuzzyDiscreteSet(n, nullptr, low, high));
+  set->m_membDeg = new double[n > 0 ? n : 0];
+  return set;
+}
+
+// Whether a result set was made for n samples over [low, high].
+bool onGrid(const CFuzzyDiscreteSet& set, int n, double low, double high) {
+  const CInterval& universe = *set.m_universe->m_bounds;
+  return set.m_totalMembNum == n && universe.low == low && universe.high == high;
+}
+
 }  // namespace
 
 void refuseInference(const char* message) { throw new ESyntax(message, 0, nullptr); }
@@ -80,7 +93,8 @@ size_t FrameScratch::bytes() const {
   return index.bytes() + columns.capacity() * sizeof(const int*) + termDegrees.capacity() * sizeof(double) +
          marks.capacity() * sizeof(uint64_t) + activeRules.capacity() * sizeof(int) +
          activeFiring.capacity() * sizeof(double) + selected.capacity() * sizeof(int) +
-         consequents.capacity() * sizeof(ConsequentReader);
+         consequents.capacity() * sizeof(ConsequentReader) +
+         (keptResult != nullptr ? keptResult->m_totalMembNum * sizeof(double) : 0);
 }
 
 void FrameScratch::release() { *this = FrameScratch(); }
@@ -91,7 +105,7 @@ void releaseInferenceScratch(const CRuleBase* ruleBase) {
   keptFrameScratchInUse.store(false, std::memory_order_release);
 }
 
-CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
+CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult)
     : m_scratch(keptFrameScratch, keptFrameScratchInUse),
       m_rb(rb),
       m_inputs(static_cast<const double*>(inputs)) {
@@ -117,9 +131,16 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
   if (!scratch.index.builtFrom(scratch.columns.data(), m_antecedentCount, m_ruleCount))
     scratch.index.build(*rb, scratch.columns.data(), m_antecedentCount, m_ruleCount);
 
-  m_result.reset(new CFuzzyDiscreteSet(m_sampleCount, nullptr, m_succedent->context().low,
-                                       m_succedent->context().high));
-  m_result->m_membDeg = new double[m_sampleCount > 0 ? m_sampleCount : 0];
+  const CInterval& context = m_succedent->context();
+  if (!keepResult) {
+    m_newResult = newResultSet(m_sampleCount, context.low, context.high);
+    m_result = m_newResult.get();
+  } else {
+    std::unique_ptr<CFuzzyDiscreteSet>& kept = scratch.keptResult;
+    if (kept == nullptr || !onGrid(*kept, m_sampleCount, context.low, context.high))
+      kept = newResultSet(m_sampleCount, context.low, context.high);
+    m_result = kept.get();
+  }
 
   scratch.activeRules.clear();
   scratch.activeFiring.clear();
@@ -219,6 +240,21 @@ CFuzzyDiscreteSet* CrispInferenceFrame::finish() {
   for (int r = 0; r < m_ruleCount; ++r)
     if (m_rb->m_fired[r] != 0) ++fired;
   m_rb->m_firedCount = fired;
-  m_result->markTemporary();
-  return m_result.release();
+  if (m_newResult == nullptr) return m_result;
+  m_newResult->markTemporary();
+  return m_newResult.release();
+}
+
+CFuzzyDiscreteSet* runCrispMethod(CRuleBase* rb, const void* inputs, CrispMethodBody body) {
+  CrispInferenceFrame frame(rb, inputs);
+  body(frame);
+  return frame.finish();
+}
+
+double inferAndDefuzzify(CRuleBase* rb, const double* inputs, CrispMethodBody body) {
+  CrispInferenceFrame frame(rb, inputs, true);
+  body(frame);
+  double y = 0;
+  rb->m_defuzzMethod(rb, frame.finish(), &y);
+  return y;
 }

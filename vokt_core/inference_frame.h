@@ -106,6 +106,7 @@ struct FrameScratch {
   std::vector<double> activeFiring;
   std::vector<int> selected;
   std::vector<ConsequentReader> consequents;
+  std::unique_ptr<CFuzzyDiscreteSet> keptResult;  // the result of evaluate's inference
 
   size_t bytes() const;
   void release();
@@ -122,7 +123,9 @@ void releaseInferenceScratch(const CRuleBase* ruleBase);
 // never visited. Scratch storage is reused from call to call.
 class CrispInferenceFrame {
  public:
-  CrispInferenceFrame(CRuleBase* rb, const void* inputs);
+  // With `keepResult` the result is a set kept with the scratch storage,
+  // valid while the frame lives and never marked temporary; else a new set.
+  CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult = false);
   ~CrispInferenceFrame();
   CrispInferenceFrame(const CrispInferenceFrame&) = delete;
   CrispInferenceFrame& operator=(const CrispInferenceFrame&) = delete;
@@ -146,7 +149,8 @@ class CrispInferenceFrame {
 
   // The result degrees, one per sample, written by the method.
   double* degrees() { return m_result->m_membDeg; }
-  // Counts the fired marks and returns the result set, marked temporary.
+  // Counts the fired marks and returns the result set; a new one is marked
+  // temporary and passes to the caller.
   CFuzzyDiscreteSet* finish();
 
  private:
@@ -166,7 +170,25 @@ class CrispInferenceFrame {
   int m_ruleCount;
   int m_sampleCount;
   CVariable* m_succedent;
-  std::unique_ptr<CFuzzyDiscreteSet> m_result;
+  std::unique_ptr<CFuzzyDiscreteSet> m_newResult;
+  CFuzzyDiscreteSet* m_result;
 };
+
+// The work of a crisp set-returning method on its frame.
+typedef void (*CrispMethodBody)(CrispInferenceFrame& frame);
+
+// A crisp set-returning method: `body` on a frame whose result is a new set.
+CFuzzyDiscreteSet* runCrispMethod(CRuleBase* rb, const void* inputs, CrispMethodBody body);
+
+// The body of `method` when it is a crisp set-returning method built on the
+// frame, else null.
+CrispMethodBody crispMethodBody(InferenceMethod method);
+
+// Infers with `body` into the kept result and returns the rule base's
+// defuzzification of it: evaluate's two steps without a new result set.
+double inferAndDefuzzify(CRuleBase* rb, const double* inputs, CrispMethodBody body);
+
+// The body of LLogInfPreCrisp.
+void perceptionBasedDeduction(CrispInferenceFrame& frame);
 
 #endif

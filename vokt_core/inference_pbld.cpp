@@ -134,8 +134,8 @@ double pbldThreshold(CRuleBase* rb, const double* inputs) {
   return t;
 }
 
-CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs) {
-  CrispInferenceFrame frame(rb, inputs);
+void perceptionBasedDeduction(CrispInferenceFrame& frame) {
+  CRuleBase* rb = frame.ruleBase();
   if (frame.ruleCount() > 0 && rb->m_ruleSpecificity == nullptr)
     refuseInference("rule base terms have not been checked");
   double t = pbldThreshold(rb, frame.inputs());
@@ -148,5 +148,8 @@ CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs) {
   } else {
     deduce(frame, group, X, degrees);
   }
-  return frame.finish();
+}
+
+CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs) {
+  return runCrispMethod(rb, inputs, perceptionBasedDeduction);
 }
