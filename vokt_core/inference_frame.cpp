@@ -122,6 +122,7 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
 
   if (m_ruleCount > 0) std::memset(rb->m_fired, 0, m_ruleCount);
   rb->m_firedCount = 0;
+  m_firedCount = 0;
 
   FrameScratch& scratch = m_scratch.get();
   scratch.owner = rb;
@@ -236,10 +237,7 @@ ConsequentReader CrispInferenceFrame::consequent(int r) const {
 }
 
 CFuzzyDiscreteSet* CrispInferenceFrame::finish() {
-  int fired = 0;
-  for (int r = 0; r < m_ruleCount; ++r)
-    if (m_rb->m_fired[r] != 0) ++fired;
-  m_rb->m_firedCount = fired;
+  m_rb->m_firedCount = m_firedCount;
   if (m_newResult == nullptr) return m_result;
   m_newResult->markTemporary();
   return m_newResult.release();

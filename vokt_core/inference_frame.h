@@ -36,6 +36,11 @@ class DegreeReader {
     if (k < m_storedFrom || k > m_storedTo) return 0.0;
     return m_stored[k - m_storedFrom];
   }
+  // The stored degrees from sample k on, or null when k is not stored.
+  const double* storedFrom(int k) const {
+    if (m_stored == nullptr || k < m_storedFrom || k > m_storedTo) return nullptr;
+    return m_stored + (k - m_storedFrom);
+  }
 
  private:
   const CFuzzyDiscreteSet* m_set;
@@ -56,6 +61,9 @@ class ConsequentReader {
     if (k < m_first || k > m_last) return 0.0;
     return m_degrees.at(k);
   }
+  // The degrees of the stretch stored one after another from first() on,
+  // or null.
+  const double* stretch() const { return m_degrees.storedFrom(m_first); }
 
  private:
   DegreeReader m_degrees;
@@ -134,7 +142,11 @@ class CrispInferenceFrame {
   const double* inputs() const { return m_inputs; }
   int ruleCount() const { return m_ruleCount; }
   int sampleCount() const { return m_sampleCount; }
-  void markFired(int r) { m_rb->m_fired[r] = 1; }
+  void markFired(int r) {
+    char& mark = m_rb->m_fired[r];
+    if (mark == 0) ++m_firedCount;
+    mark = 1;
+  }
 
   // The enabled rules whose firing degree (the minimum of their antecedent
   // degrees) is not 0, in rule order, with their firing degrees.
@@ -149,8 +161,8 @@ class CrispInferenceFrame {
 
   // The result degrees, one per sample, written by the method.
   double* degrees() { return m_result->m_membDeg; }
-  // Counts the fired marks and returns the result set; a new one is marked
-  // temporary and passes to the caller.
+  // Stores the number of fired marks and returns the result set; a new one
+  // is marked temporary and passes to the caller.
   CFuzzyDiscreteSet* finish();
 
  private:
@@ -169,6 +181,7 @@ class CrispInferenceFrame {
   int m_antecedentCount;
   int m_ruleCount;
   int m_sampleCount;
+  int m_firedCount;
   CVariable* m_succedent;
   std::unique_ptr<CFuzzyDiscreteSet> m_newResult;
   CFuzzyDiscreteSet* m_result;

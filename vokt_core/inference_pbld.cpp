@@ -87,11 +87,12 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
     for (int k = to + 1; k < n; ++k) degrees[k] = 1 - X;
     reached = groupSize;
   }
-  if (groupSize == 1) {
+  if (groupSize == 1 && consequents[0].stretch() != nullptr) {
     // One rule, whose firing degree is X: its implication alone, which is
     // also 1 where B is 1 and 1 - X where B is 0.
-    const ConsequentReader& consequent = consequents[0];
-    for (int k = from; k <= to; ++k) degrees[k] = implication.CLukasiewiczImplication::compute(X, consequent.at(k));
+    const double* B = consequents[0].stretch();
+    const int first = consequents[0].first();
+    for (int k = from; k <= to; ++k) degrees[k] = implication.CLukasiewiczImplication::compute(X, B[k - first]);
     if (from <= to) reached = 1;
     from = to + 1;
   }
