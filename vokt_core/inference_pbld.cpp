@@ -59,11 +59,32 @@ double selectGroup(CrispInferenceFrame& frame, double t, std::vector<int>& group
   return X;
 }
 
-// Each selected rule acts as a Lukasiewicz implication; the result is their
-// intersection by the minimum, sample by sample. A rule is marked fired when
-// the rule loop reaches it at some sample.
-void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X, double* degrees) {
+// Rule j's step at samples lo..hi, where its consequent degree is B(k): a
+// degree of 0 sets the sample's degree to 1 - X, a degree strictly between 0
+// and 1 lowers it to the rule's implication.
+template <typename Consequent>
+void applyRule(double A, double X, int lo, int hi, Consequent B, double* degrees) {
   CLukasiewiczImplication implication;
+  for (int k = lo; k <= hi; ++k) {
+    const double b = B(k);
+    if (b == 0) {
+      degrees[k] = 1 - X;
+    } else if (b != 1) {
+      const double L = implication.CLukasiewiczImplication::compute(A, b);
+      if (L < degrees[k]) degrees[k] = L;
+    }
+  }
+}
+
+// Each selected rule acts as a Lukasiewicz implication; the result is their
+// intersection by the minimum, except that a rule whose consequent degree at
+// a sample is 0 sets that sample's degree to 1 - X. The rules are taken in
+// group order, each over all samples, which gives every sample the same
+// sequence of steps as a rule loop per sample. That loop would end early
+// where an implication is 0; but an implication 1 - A + B with 0 < B < 1 and
+// A in [0, 1] is at least B, so it never ends early: every selected rule is
+// reached and marked fired.
+void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X, double* degrees) {
   const int n = frame.sampleCount();
   const int groupSize = static_cast<int>(group.size());
   std::vector<ConsequentReader>& readers = frame.consequents();
@@ -71,8 +92,7 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
   for (int j : group) readers.push_back(frame.consequent(frame.activeRule(j)));
   const ConsequentReader* consequents = readers.data();
 
-  // Outside the union of the consequents' non-zero stretches every B is 0:
-  // each rule sets the degree to 1 - X and the loop reaches every rule.
+  // Outside the union of the consequents' non-zero stretches every B is 0.
   int from = n;
   int to = -1;
   for (int j = 0; j < groupSize; ++j) {
@@ -81,43 +101,35 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
   }
   if (from < 0) from = 0;
   if (to > n - 1) to = n - 1;
-  int reached = 0;
-  if (from > 0 || to < n - 1) {
-    for (int k = 0; k < from; ++k) degrees[k] = 1 - X;
-    for (int k = to + 1; k < n; ++k) degrees[k] = 1 - X;
-    reached = groupSize;
-  }
+  for (int k = 0; k < from; ++k) degrees[k] = 1 - X;
+  for (int k = to + 1; k < n; ++k) degrees[k] = 1 - X;
+
   if (groupSize == 1 && consequents[0].stretch() != nullptr) {
     // One rule, whose firing degree is X: its implication alone, which is
     // also 1 where B is 1 and 1 - X where B is 0.
+    CLukasiewiczImplication implication;
     const double* B = consequents[0].stretch();
     const int first = consequents[0].first();
     for (int k = from; k <= to; ++k) degrees[k] = implication.CLukasiewiczImplication::compute(X, B[k - first]);
-    if (from <= to) reached = 1;
-    from = to + 1;
-  }
-  for (int k = from; k <= to; ++k) {
-    double g = 1;
-    int j = 0;
-    for (; j < groupSize; ++j) {
-      double B = consequents[j].at(k);
-      if (B == 1) continue;
-      if (B == 0) {
-        g = 1 - X;
-        continue;
+  } else {
+    for (int k = from; k <= to; ++k) degrees[k] = 1;
+    for (int j = 0; j < groupSize; ++j) {
+      const ConsequentReader& consequent = consequents[j];
+      const double A = frame.activeFiring(group[j]);
+      const int lo = consequent.first() > from ? consequent.first() : from;
+      const int hi = consequent.last() < to ? consequent.last() : to;
+      for (int k = from; k < lo && k <= to; ++k) degrees[k] = 1 - X;
+      for (int k = hi + 1 > from ? hi + 1 : from; k <= to; ++k) degrees[k] = 1 - X;
+      if (const double* stored = consequent.stretch()) {
+        const int first = consequent.first();
+        applyRule(A, X, lo, hi, [stored, first](int k) { return stored[k - first]; }, degrees);
+      } else {
+        applyRule(A, X, lo, hi, [&consequent](int k) { return consequent.at(k); }, degrees);
       }
-      double L = implication.CLukasiewiczImplication::compute(frame.activeFiring(group[j]), B);
-      if (L == 0) {
-        g = 0;
-        ++j;
-        break;
-      }
-      if (L < g) g = L;
     }
-    if (j > reached) reached = j;
-    degrees[k] = g;
   }
-  for (int j = 0; j < reached; ++j) frame.markFired(frame.activeRule(group[j]));
+  if (n > 0)
+    for (int j : group) frame.markFired(frame.activeRule(j));
 }
 
 }  // namespace
