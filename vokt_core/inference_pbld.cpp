@@ -71,7 +71,8 @@ void applyRule(double A, double X, int lo, int hi, Consequent B, double* degrees
       degrees[k] = 1 - X;
     } else if (b != 1) {
       const double L = implication.CLukasiewiczImplication::compute(A, b);
-      if (L < degrees[k]) degrees[k] = L;
+      const double g = degrees[k];
+      degrees[k] = L < g ? L : g;
     }
   }
 }
