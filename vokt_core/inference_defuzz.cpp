@@ -133,14 +133,21 @@ double indexCog(const CFuzzyDiscreteSet& set, int from, int to) {
   const int first = from < 0 ? 0 : from;
   const int last = to < set.m_membNum[0] ? to : set.m_membNum[0] - 1;
   if (last >= first) {
-    const DegreeReader degrees(set);
     double s0 = 0;
     double s1 = 0;
-    for (int j = first; j <= last; ++j) {
-      double d = degrees.at(j);
-      s0 += d;
-      s1 += j * d;
-    }
+    auto sum = [&](auto degreeAt) {
+      for (int j = first; j <= last; ++j) {
+        double d = degreeAt(j);
+        s0 += d;
+        s1 += j * d;
+      }
+    };
+    const DegreeReader degrees(set);
+    const double* stored = degrees.storedFrom(first);
+    if (stored != nullptr && degrees.storedFrom(last) != nullptr)
+      sum([stored, first](int j) { return stored[j - first]; });
+    else
+      sum([&degrees](int j) { return degrees.at(j); });
     if (s0 != 0) return s1 / s0;
   }
   return (from + to) / 2;

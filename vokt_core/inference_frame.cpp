@@ -143,8 +143,13 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
     m_result = kept.get();
   }
 
-  scratch.activeRules.clear();
-  scratch.activeFiring.clear();
+  if (scratch.activeRules.size() < static_cast<size_t>(m_ruleCount)) {
+    scratch.activeRules.resize(m_ruleCount);
+    scratch.activeFiring.resize(m_ruleCount);
+  }
+  m_activeRules = scratch.activeRules.data();
+  m_activeFiring = scratch.activeFiring.data();
+  m_activeCount = 0;
   if (m_antecedentCount == 0 || m_ruleCount == 0) return;
   const int pivot = readTermDegrees();
   if (pivot >= 0) findActiveRules(pivot);
@@ -177,30 +182,26 @@ int CrispInferenceFrame::readTermDegrees() {
   return pivot;
 }
 
-double CrispInferenceFrame::firingDegree(int r) const {
-  const FrameScratch& scratch = m_scratch.get();
-  const int* slots = scratch.index.slotsOf(r);
-  const double* degrees = scratch.termDegrees.data();
-  double a = degrees[slots[0]];
-  if (a == 0) return 0;
-  for (int i = 1; i < m_antecedentCount; ++i) {
-    const double d = degrees[slots[i]];
-    if (d == 0) return 0;
-    if (d < a) a = d;
-  }
-  return a;
-}
-
 void CrispInferenceFrame::findActiveRules(int pivot) {
   FrameScratch& scratch = m_scratch.get();
   const RuleIndex& index = scratch.index;
   const double* degrees = scratch.termDegrees.data();
   const char* enabled = m_rb->m_enabled;
+  const int antecedents = m_antecedentCount;
+  // Takes rule r when its firing degree, the minimum of its antecedent
+  // degrees, is not 0.
   auto take = [&](int r) {
-    const double a = firingDegree(r);
+    const int* slots = index.slotsOf(r);
+    double a = degrees[slots[0]];
     if (a == 0) return;
-    scratch.activeRules.push_back(r);
-    scratch.activeFiring.push_back(a);
+    for (int i = 1; i < antecedents; ++i) {
+      const double d = degrees[slots[i]];
+      if (d == 0) return;
+      if (d < a) a = d;
+    }
+    m_activeRules[m_activeCount] = r;
+    m_activeFiring[m_activeCount] = a;
+    ++m_activeCount;
   };
 
   int liveTerms = 0;
@@ -218,7 +219,8 @@ void CrispInferenceFrame::findActiveRules(int pivot) {
   }
   // Several: mark their rules, then take the marked ones in rule order.
   std::vector<uint64_t>& marks = scratch.marks;
-  marks.assign((static_cast<size_t>(m_ruleCount) + 63) / 64, 0);
+  const size_t words = (static_cast<size_t>(m_ruleCount) + 63) / 64;
+  if (marks.size() < words) marks.resize(words);
   for (int s = index.firstSlot(pivot); s < index.firstSlot(pivot + 1); ++s) {
     if (degrees[s] == 0) continue;
     const int* rules = index.rulesOf(s);
@@ -227,9 +229,11 @@ void CrispInferenceFrame::findActiveRules(int pivot) {
       if (enabled[r] != 0) marks[r / 64] |= uint64_t(1) << (r % 64);
     }
   }
-  for (size_t w = 0; w < marks.size(); ++w)
+  for (size_t w = 0; w < words; ++w) {
     for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1)
       take(static_cast<int>(w * 64 + __builtin_ctzll(bits)));
+    marks[w] = 0;
+  }
 }
 
 ConsequentReader CrispInferenceFrame::consequent(int r) const {

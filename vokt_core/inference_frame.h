@@ -109,8 +109,8 @@ struct FrameScratch {
   RuleIndex index;
   std::vector<const int*> columns;
   std::vector<double> termDegrees;  // per index slot
-  std::vector<uint64_t> marks;      // one bit per rule
-  std::vector<int> activeRules;
+  std::vector<uint64_t> marks;      // one bit per rule, all clear between uses
+  std::vector<int> activeRules;     // room for every rule
   std::vector<double> activeFiring;
   std::vector<int> selected;
   std::vector<ConsequentReader> consequents;
@@ -150,9 +150,9 @@ class CrispInferenceFrame {
 
   // The enabled rules whose firing degree (the minimum of their antecedent
   // degrees) is not 0, in rule order, with their firing degrees.
-  int activeCount() const { return static_cast<int>(m_scratch.get().activeRules.size()); }
-  int activeRule(int j) const { return m_scratch.get().activeRules[j]; }
-  double activeFiring(int j) const { return m_scratch.get().activeFiring[j]; }
+  int activeCount() const { return m_activeCount; }
+  int activeRule(int j) const { return m_activeRules[j]; }
+  double activeFiring(int j) const { return m_activeFiring[j]; }
 
   // Storage for a method's own choice of rules and for its consequent readers.
   std::vector<int>& selected() { return m_scratch.get().selected; }
@@ -172,8 +172,6 @@ class CrispInferenceFrame {
   int readTermDegrees();
   // Lists the active rules among those of the pivot antecedent's terms.
   void findActiveRules(int pivot);
-  // Rule r's firing degree, 0 when one of its antecedent degrees is 0.
-  double firingDegree(int r) const;
 
   ReusedScratch<FrameScratch> m_scratch;
   CRuleBase* m_rb;
@@ -182,6 +180,9 @@ class CrispInferenceFrame {
   int m_ruleCount;
   int m_sampleCount;
   int m_firedCount;
+  int m_activeCount;
+  int* m_activeRules;
+  double* m_activeFiring;
   CVariable* m_succedent;
   std::unique_ptr<CFuzzyDiscreteSet> m_newResult;
   CFuzzyDiscreteSet* m_result;

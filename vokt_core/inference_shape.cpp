@@ -33,11 +33,22 @@ void floorAndMax(const double* mu, int len, double& floor, double& max) {
   max = high[0];
 }
 
-// The opening shared by both classifications: the floor and max degrees and
-// the support and kernel bounds. Returns a shape code when the set is
-// constant or a spike, else -1.
+// What both classifications find first besides the support and kernel
+// bounds: the floor and max degrees, and whether the degrees fall between the
+// support start and the kernel start or rise between the kernel end and the
+// support end (at the kernel bounds, where the degree is max, they cannot).
+struct Bounds {
+  double floor;
+  double max;
+  bool fallsBeforeKernel = false;
+  bool risesAfterKernel = false;
+};
+
+// The opening shared by both classifications. Returns a shape code when the
+// set is constant or a spike, else -1.
 int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& supportEnd, int& kernelStart,
-                   int& kernelEnd, double& floor, double& max) {
+                   int& kernelEnd, Bounds& bounds) {
+  const double* mu = set.m_membDeg;
   const int len = set.m_totalMembNum;
   supportStart = 0;
   kernelStart = 0;
@@ -45,39 +56,41 @@ int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& support
   kernelEnd = len - 1;
   if (len <= 0) return ShapeConstant;
 
-  floorAndMax(set.m_membDeg, len, floor, max);
+  floorAndMax(mu, len, bounds.floor, bounds.max);
+  const double floor = bounds.floor;
+  const double max = bounds.max;
   if (max == floor) return ShapeConstant;
 
-  for (int j = 0; j < len; ++j)
-    if (degreeAt(set, j) > floor) {
-      supportStart = j;
-      break;
-    }
-  for (int j = supportStart; j < len; ++j)
-    if (degreeAt(set, j) == max) {
-      kernelStart = j;
-      break;
-    }
-  for (int j = len - 1; j >= 0; --j)
-    if (degreeAt(set, j) > floor) {
-      supportEnd = j;
-      break;
-    }
-  for (int j = supportEnd; j >= 0; --j)
-    if (degreeAt(set, j) == max) {
-      kernelEnd = j;
-      break;
-    }
+  int j = 0;
+  while (j < len && !(mu[j] > floor)) ++j;
+  if (j < len) supportStart = j;
+  bool falls = false;
+  for (j = supportStart; j < len && !(mu[j] == max); ++j) falls |= j > supportStart && mu[j - 1] > mu[j];
+  if (j < len) {
+    kernelStart = j;
+    bounds.fallsBeforeKernel = falls;
+  }
+  j = len - 1;
+  while (j >= 0 && !(mu[j] > floor)) --j;
+  if (j >= 0) supportEnd = j;
+  bool rises = false;
+  for (j = supportEnd; j >= 0 && !(mu[j] == max); --j) rises |= j < supportEnd && mu[j + 1] > mu[j];
+  if (j >= 0) {
+    kernelEnd = j;
+    bounds.risesAfterKernel = rises;
+  }
   if (supportEnd == supportStart) return ShapeSpike;
   return -1;
 }
 
 // The closing shared by both classifications: a hump when the degrees never
 // fall up to the kernel start and never rise after it, else another shape.
-int humpOrOther(const CFuzzyDiscreteSet& set, int kernelStart, double max) {
-  const int len = set.m_totalMembNum;
-  if (degreeAt(set, kernelStart) == max && isNonIncreasing(set, kernelStart, len - 1) &&
-      isNonDecreasing(set, 0, kernelStart))
+// Below the support start and above the support end every degree is the
+// floor, and between the kernel bounds no degree exceeds max, so the bounds'
+// scans leave only the kernel to read.
+int humpOrOther(const CFuzzyDiscreteSet& set, int kernelStart, int kernelEnd, const Bounds& bounds) {
+  if (degreeAt(set, kernelStart) == bounds.max && !bounds.fallsBeforeKernel && !bounds.risesAfterKernel &&
+      isNonIncreasing(set, kernelStart, kernelEnd))
     return ShapeHump;
   return ShapeOther;
 }
@@ -104,10 +117,11 @@ bool isConstant(const CFuzzyDiscreteSet& set, int a, int b) {
 
 int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
                   int& kernelStart, int& kernelEnd) {
-  double floor, max;
-  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, floor, max);
+  Bounds bounds;
+  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, bounds);
   if (code >= 0) return code;
   const int len = set.m_totalMembNum;
+  const double max = bounds.max;
   if (symmetric == 1) {
     const int mid = len / 2;
     if (degreeAt(set, mid) == max) {
@@ -117,15 +131,17 @@ int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart
   }
   if (degreeAt(set, 0) == max) return ShapeLowEnd;
   if (degreeAt(set, len - 1) == max) return ShapeHighEnd;
-  return humpOrOther(set, kernelStart, max);
+  return humpOrOther(set, kernelStart, kernelEnd, bounds);
 }
 
 int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
                         int& kernelStart, int& kernelEnd) {
-  double floor, max;
-  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, floor, max);
+  Bounds bounds;
+  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, bounds);
   if (code >= 0) return code;
   const int len = set.m_totalMembNum;
+  const double floor = bounds.floor;
+  const double max = bounds.max;
   if (symmetric == 1) {
     const int mid = len / 2;
     if (degreeAt(set, mid) == max) {
@@ -139,5 +155,5 @@ int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& suppor
   }
   if (degreeAt(set, 0) == max && isNonIncreasing(set, 0, len - 1)) return ShapeLowEnd;
   if (degreeAt(set, len - 1) == max && isNonDecreasing(set, 0, len - 1)) return ShapeHighEnd;
-  return humpOrOther(set, kernelStart, max);
+  return humpOrOther(set, kernelStart, kernelEnd, bounds);
 }
