@@ -11,44 +11,31 @@ double degreeAt(const CFuzzyDiscreteSet& set, int j) { return set.m_membDeg[j]; 
 // running pairs over interleaved samples keep the comparisons from waiting on
 // each other; the order does not change which values they find.
 void floorAndMax(const double* mu, int len, double& floor, double& max) {
-  double low[4] = {1.0, 1.0, 1.0, 1.0};
-  double high[4] = {0.0, 0.0, 0.0, 0.0};
-  auto take = [&](int lane, double d) {
-    low[lane] = d < low[lane] ? d : low[lane];
-    high[lane] = d > high[lane] ? d : high[lane];
+  double low0 = 1.0, low1 = 1.0, low2 = 1.0, low3 = 1.0;
+  double high0 = 0.0, high1 = 0.0, high2 = 0.0, high3 = 0.0;
+  auto take = [](double d, double& low, double& high) {
+    low = d < low ? d : low;
+    high = d > high ? d : high;
   };
   int k = 0;
   for (; k + 4 <= len; k += 4) {
-    take(0, mu[k]);
-    take(1, mu[k + 1]);
-    take(2, mu[k + 2]);
-    take(3, mu[k + 3]);
+    take(mu[k], low0, high0);
+    take(mu[k + 1], low1, high1);
+    take(mu[k + 2], low2, high2);
+    take(mu[k + 3], low3, high3);
   }
-  for (; k < len; ++k) take(0, mu[k]);
-  for (int lane = 1; lane < 4; ++lane) {
-    if (low[lane] < low[0]) low[0] = low[lane];
-    if (high[lane] > high[0]) high[0] = high[lane];
-  }
-  floor = low[0];
-  max = high[0];
+  for (; k < len; ++k) take(mu[k], low0, high0);
+  for (double low : {low1, low2, low3}) low0 = low < low0 ? low : low0;
+  for (double high : {high1, high2, high3}) high0 = high > high0 ? high : high0;
+  floor = low0;
+  max = high0;
 }
 
-// What both classifications find first besides the support and kernel
-// bounds: the floor and max degrees, and whether the degrees fall between the
-// support start and the kernel start or rise between the kernel end and the
-// support end (at the kernel bounds, where the degree is max, they cannot).
-struct Bounds {
-  double floor;
-  double max;
-  bool fallsBeforeKernel = false;
-  bool risesAfterKernel = false;
-};
-
-// The opening shared by both classifications. Returns a shape code when the
-// set is constant or a spike, else -1.
+// The opening shared by both classifications: the floor and max degrees and
+// the support and kernel bounds. Returns a shape code when the set is
+// constant or a spike, else -1.
 int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& supportEnd, int& kernelStart,
-                   int& kernelEnd, Bounds& bounds) {
-  const double* mu = set.m_membDeg;
+                   int& kernelEnd, double& floor, double& max) {
   const int len = set.m_totalMembNum;
   supportStart = 0;
   kernelStart = 0;
@@ -56,41 +43,40 @@ int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& support
   kernelEnd = len - 1;
   if (len <= 0) return ShapeConstant;
 
-  floorAndMax(mu, len, bounds.floor, bounds.max);
-  const double floor = bounds.floor;
-  const double max = bounds.max;
+  floorAndMax(set.m_membDeg, len, floor, max);
   if (max == floor) return ShapeConstant;
 
-  int j = 0;
-  while (j < len && !(mu[j] > floor)) ++j;
-  if (j < len) supportStart = j;
-  bool falls = false;
-  for (j = supportStart; j < len && !(mu[j] == max); ++j) falls |= j > supportStart && mu[j - 1] > mu[j];
-  if (j < len) {
-    kernelStart = j;
-    bounds.fallsBeforeKernel = falls;
-  }
-  j = len - 1;
-  while (j >= 0 && !(mu[j] > floor)) --j;
-  if (j >= 0) supportEnd = j;
-  bool rises = false;
-  for (j = supportEnd; j >= 0 && !(mu[j] == max); --j) rises |= j < supportEnd && mu[j + 1] > mu[j];
-  if (j >= 0) {
-    kernelEnd = j;
-    bounds.risesAfterKernel = rises;
-  }
+  for (int j = 0; j < len; ++j)
+    if (degreeAt(set, j) > floor) {
+      supportStart = j;
+      break;
+    }
+  for (int j = supportStart; j < len; ++j)
+    if (degreeAt(set, j) == max) {
+      kernelStart = j;
+      break;
+    }
+  for (int j = len - 1; j >= 0; --j)
+    if (degreeAt(set, j) > floor) {
+      supportEnd = j;
+      break;
+    }
+  for (int j = supportEnd; j >= 0; --j)
+    if (degreeAt(set, j) == max) {
+      kernelEnd = j;
+      break;
+    }
   if (supportEnd == supportStart) return ShapeSpike;
   return -1;
 }
 
 // The closing shared by both classifications: a hump when the degrees never
 // fall up to the kernel start and never rise after it, else another shape.
-// Below the support start and above the support end every degree is the
-// floor, and between the kernel bounds no degree exceeds max, so the bounds'
-// scans leave only the kernel to read.
-int humpOrOther(const CFuzzyDiscreteSet& set, int kernelStart, int kernelEnd, const Bounds& bounds) {
-  if (degreeAt(set, kernelStart) == bounds.max && !bounds.fallsBeforeKernel && !bounds.risesAfterKernel &&
-      isNonIncreasing(set, kernelStart, kernelEnd))
+// Every degree outside the support is the floor, below the support's degrees,
+// so only the support needs reading.
+int humpOrOther(const CFuzzyDiscreteSet& set, int supportStart, int kernelStart, int supportEnd, double max) {
+  if (degreeAt(set, kernelStart) == max && isNonIncreasing(set, kernelStart, supportEnd) &&
+      isNonDecreasing(set, supportStart, kernelStart))
     return ShapeHump;
   return ShapeOther;
 }
@@ -117,11 +103,10 @@ bool isConstant(const CFuzzyDiscreteSet& set, int a, int b) {
 
 int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
                   int& kernelStart, int& kernelEnd) {
-  Bounds bounds;
-  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, bounds);
+  double floor, max;
+  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, floor, max);
   if (code >= 0) return code;
   const int len = set.m_totalMembNum;
-  const double max = bounds.max;
   if (symmetric == 1) {
     const int mid = len / 2;
     if (degreeAt(set, mid) == max) {
@@ -131,17 +116,15 @@ int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart
   }
   if (degreeAt(set, 0) == max) return ShapeLowEnd;
   if (degreeAt(set, len - 1) == max) return ShapeHighEnd;
-  return humpOrOther(set, kernelStart, kernelEnd, bounds);
+  return humpOrOther(set, supportStart, kernelStart, supportEnd, max);
 }
 
 int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
                         int& kernelStart, int& kernelEnd) {
-  Bounds bounds;
-  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, bounds);
+  double floor, max;
+  int code = classifyBounds(set, supportStart, supportEnd, kernelStart, kernelEnd, floor, max);
   if (code >= 0) return code;
   const int len = set.m_totalMembNum;
-  const double floor = bounds.floor;
-  const double max = bounds.max;
   if (symmetric == 1) {
     const int mid = len / 2;
     if (degreeAt(set, mid) == max) {
@@ -155,5 +138,5 @@ int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& suppor
   }
   if (degreeAt(set, 0) == max && isNonIncreasing(set, 0, len - 1)) return ShapeLowEnd;
   if (degreeAt(set, len - 1) == max && isNonDecreasing(set, 0, len - 1)) return ShapeHighEnd;
-  return humpOrOther(set, kernelStart, kernelEnd, bounds);
+  return humpOrOther(set, supportStart, kernelStart, supportEnd, max);
 }
