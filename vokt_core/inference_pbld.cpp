@@ -67,13 +67,13 @@ void applyRule(double A, double X, int lo, int hi, Consequent B, double* degrees
   CLukasiewiczImplication implication;
   for (int k = lo; k <= hi; ++k) {
     const double b = B(k);
-    if (b == 0) {
-      degrees[k] = 1 - X;
-    } else if (b != 1) {
-      const double L = implication.CLukasiewiczImplication::compute(A, b);
-      const double g = degrees[k];
-      degrees[k] = L < g ? L : g;
+    if (!(b > 0 && b < 1)) {
+      if (b == 0) degrees[k] = 1 - X;
+      if (b == 0 || b == 1) continue;
     }
+    const double L = implication.CLukasiewiczImplication::compute(A, b);
+    const double g = degrees[k];
+    degrees[k] = L < g ? L : g;
   }
 }
 
@@ -105,28 +105,35 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
   for (int k = 0; k < from; ++k) degrees[k] = 1 - X;
   for (int k = to + 1; k < n; ++k) degrees[k] = 1 - X;
 
-  if (groupSize == 1 && consequents[0].stretch() != nullptr) {
-    // One rule, whose firing degree is X: its implication alone, which is
-    // also 1 where B is 1 and 1 - X where B is 0.
+  // The first rule opened the group, so its firing degree is X. With X in
+  // [0, 1] its implication is 1 - X where its B is 0 and 1 where B is 1, the
+  // values of its step there: its stored degrees go straight through it.
+  int j = 0;
+  const ConsequentReader& opener = consequents[0];
+  if (opener.stretch() != nullptr && X >= 0 && X <= 1) {
     CLukasiewiczImplication implication;
-    const double* B = consequents[0].stretch();
-    const int first = consequents[0].first();
-    for (int k = from; k <= to; ++k) degrees[k] = implication.CLukasiewiczImplication::compute(X, B[k - first]);
+    const double* B = opener.stretch();
+    const int first = opener.first();
+    const int last = opener.last() < to ? opener.last() : to;
+    for (int k = from; k < first; ++k) degrees[k] = 1 - X;
+    for (int k = first; k <= last; ++k) degrees[k] = implication.CLukasiewiczImplication::compute(X, B[k - first]);
+    for (int k = last + 1; k <= to; ++k) degrees[k] = 1 - X;
+    j = 1;
   } else {
     for (int k = from; k <= to; ++k) degrees[k] = 1;
-    for (int j = 0; j < groupSize; ++j) {
-      const ConsequentReader& consequent = consequents[j];
-      const double A = frame.activeFiring(group[j]);
-      const int lo = consequent.first() > from ? consequent.first() : from;
-      const int hi = consequent.last() < to ? consequent.last() : to;
-      for (int k = from; k < lo && k <= to; ++k) degrees[k] = 1 - X;
-      for (int k = hi + 1 > from ? hi + 1 : from; k <= to; ++k) degrees[k] = 1 - X;
-      if (const double* stored = consequent.stretch()) {
-        const int first = consequent.first();
-        applyRule(A, X, lo, hi, [stored, first](int k) { return stored[k - first]; }, degrees);
-      } else {
-        applyRule(A, X, lo, hi, [&consequent](int k) { return consequent.at(k); }, degrees);
-      }
+  }
+  for (; j < groupSize; ++j) {
+    const ConsequentReader& consequent = consequents[j];
+    const double A = frame.activeFiring(group[j]);
+    const int lo = consequent.first() > from ? consequent.first() : from;
+    const int hi = consequent.last() < to ? consequent.last() : to;
+    for (int k = from; k < lo && k <= to; ++k) degrees[k] = 1 - X;
+    for (int k = hi + 1 > from ? hi + 1 : from; k <= to; ++k) degrees[k] = 1 - X;
+    if (const double* stored = consequent.stretch()) {
+      const int first = consequent.first();
+      applyRule(A, X, lo, hi, [stored, first](int k) { return stored[k - first]; }, degrees);
+    } else {
+      applyRule(A, X, lo, hi, [&consequent](int k) { return consequent.at(k); }, degrees);
     }
   }
   if (n > 0)
