@@ -75,14 +75,15 @@ DegreeReader::DegreeReader(const CFuzzyDiscreteSet& set)
     : m_set(&set), m_stored(nullptr), m_storedFrom(0), m_storedTo(-1) {
   // A full set stores every sample, a compressed one the samples of its
   // non-zero stretch; a set of any other class may read its degrees otherwise.
-  if (typeid(set) == typeid(CFuzzyDiscreteSet)) {
-    m_stored = set.m_membDeg;
-    m_storedTo = set.m_totalMembNum - 1;
-  } else if (typeid(set) == typeid(CCompressedFuzzyDiscreteSet)) {
+  const std::type_info& type = typeid(set);
+  if (type == typeid(CCompressedFuzzyDiscreteSet)) {
     const CCompressedFuzzyDiscreteSet& compressed = static_cast<const CCompressedFuzzyDiscreteSet&>(set);
     m_stored = compressed.m_membDeg;
     m_storedFrom = compressed.m_first;
     m_storedTo = compressed.m_last;
+  } else if (type == typeid(CFuzzyDiscreteSet)) {
+    m_stored = set.m_membDeg;
+    m_storedTo = set.m_totalMembNum - 1;
   }
 }
 
