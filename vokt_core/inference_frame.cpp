@@ -30,11 +30,12 @@ const int* ruleColumn(CVariable* variable, int ruleCount) {
   return variable->m_ruleTerms.m_items;
 }
 
-// The degree of `meaning` at *x, as its membership reads it. Between samples
-// the membership interpolates its two neighbours, so a compressed meaning is
-// 0 more than a sample away from its non-zero stretch: there (with a sample
-// to spare) the read is skipped. Points outside the universe are left to the
-// membership's own check.
+// The degree of `meaning` at *x, as its membership reads it: interpolated
+// at the input's grid point between two samples. A compressed meaning is
+// read in place, and it is 0 more than a sample away from its non-zero
+// stretch, where both samples are 0: there (with a sample to spare) nothing
+// is read. Other sets, and points outside the universe, are left to the
+// membership itself and its checks.
 double termDegree(const CFuzzyDiscreteSet& meaning, const double* x) {
   if (typeid(meaning) == typeid(CCompressedFuzzyDiscreteSet) && meaning.m_universe->m_dim == 1) {
     const CCompressedFuzzyDiscreteSet& compressed = static_cast<const CCompressedFuzzyDiscreteSet&>(meaning);
@@ -44,6 +45,10 @@ double termDegree(const CFuzzyDiscreteSet& meaning, const double* x) {
       const double position = (*x - universe.low) * (compressed.m_membNum[0] - 1);
       const double width = universe.high - universe.low;
       if (position < (compressed.m_first - 2) * width || position > (compressed.m_last + 2) * width) return 0;
+      const GridPoint point(*x, universe.low, universe.high, compressed.m_membNum[0]);
+      const DegreeReader degrees(compressed);
+      if (point.alone) return degrees.at(point.sample);
+      return point.degree(degrees.at(point.sample), degrees.at(point.sample + 1));
     }
   }
   return meaning.membership(x);
