@@ -229,11 +229,22 @@ void CrispInferenceFrame::findActiveRules(int pivot) {
   if (marks.size() < words) marks.resize(words);
   for (int s = index.firstSlot(pivot); s < index.firstSlot(pivot + 1); ++s) {
     if (degrees[s] == 0) continue;
+    // The rules come in rule order: gather the bits of one word before
+    // storing them.
     const int* rules = index.rulesOf(s);
+    size_t word = 0;
+    uint64_t bits = 0;
     for (int j = 0; j < index.ruleCountOf(s); ++j) {
-      const int r = rules[j];
-      if (enabled[r] != 0) marks[r / 64] |= uint64_t(1) << (r % 64);
+      const unsigned r = static_cast<unsigned>(rules[j]);
+      if (enabled[r] == 0) continue;
+      if (r / 64 != word) {
+        marks[word] |= bits;
+        word = r / 64;
+        bits = 0;
+      }
+      bits |= uint64_t(1) << (r % 64);
     }
+    marks[word] |= bits;
   }
   for (size_t w = 0; w < words; ++w) {
     for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1)
