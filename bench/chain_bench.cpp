@@ -9,6 +9,7 @@
 #include "inference.h"
 #include "lingset.h"
 #include "rb_write.h"
+#include "rb_write_record.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::unique_ptr<CRuleBase> loadedRuleBase() {
 }
 
 // All five blocks through the host; the output-variable block re-derives
-// every term meaning at each evaluation.
+// the term meanings when anything they depend on has changed.
 void ChainStep(benchmark::State& state) {
   chain::Chain c(heater(), VOKT_MEX_DIR);
   if (!c.start().ok()) state.SkipWithError("the chain does not start");
@@ -56,8 +57,7 @@ void RuleBaseEvaluate(benchmark::State& state) {
 }
 BENCHMARK(RuleBaseEvaluate);
 
-// The bare engine doing what the chain does at each evaluation: the term
-// check, then the evaluation.
+// The bare engine running the whole term check, then the evaluation.
 void RuleBaseTermCheckAndEvaluate(benchmark::State& state) {
   std::unique_ptr<CRuleBase> rb = loadedRuleBase();
   int k = 0;
@@ -68,5 +68,29 @@ void RuleBaseTermCheckAndEvaluate(benchmark::State& state) {
   }
 }
 BENCHMARK(RuleBaseTermCheckAndEvaluate);
+
+// What the output-variable block pays at each evaluation when nothing the
+// term check reads has changed: the comparison with the last check's record.
+void TermCheckWhenUnchanged(benchmark::State& state) {
+  std::unique_ptr<CRuleBase> rb = loadedRuleBase();
+  for (auto _ : state) checkTermsWhenChanged(rb.get());
+}
+BENCHMARK(TermCheckWhenUnchanged);
+
+// What it pays when two output-variable blocks with different universes
+// take turns on one rule base: every step finds other contexts.
+void TermCheckOnAlternatingContexts(benchmark::State& state) {
+  std::unique_ptr<CRuleBase> rb = loadedRuleBase();
+  CInterval& input = rb->variableAt(0)->context();
+  CInterval& output = rb->variableAt(~0)->context();
+  int k = 0;
+  for (auto _ : state) {
+    const bool wide = k++ % 2;
+    input = wide ? CInterval{0, 20} : CInterval{0, 10};
+    output = wide ? CInterval{0, 50} : CInterval{0, 100};
+    checkTermsWhenChanged(rb.get());
+  }
+}
+BENCHMARK(TermCheckOnAlternatingContexts);
 
 }  // namespace

@@ -72,7 +72,7 @@ host::Status Chain::step(const std::vector<double>& inputs, double& output) {
   if (inputs.size() != m_inports.size())
     throw std::invalid_argument(std::to_string(inputs.size()) + " input values given, the chain has " +
                                 std::to_string(m_inports.size()) + " inputs.");
-  for (size_t i = 0; i < inputs.size(); ++i) m_model.setInport(m_inports[i], {inputs[i]});
+  for (size_t i = 0; i < inputs.size(); ++i) m_model.setInport(m_inports[i], &inputs[i], 1);
   host::Status status = m_model.step();
   if (status.ok()) output = m_model.output(m_defuzzyfication, 0)[0];
   return status;

@@ -1,9 +1,12 @@
 // Command-line front end of the simulation host: runs the standard inference
 // chain on a rule file over crisp input samples read as CSV rows and prints
 // the crisp output of every row.
+#include <fcntl.h>
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +68,10 @@ Options:
                              Default: the build's own
   -h, --help                 show this help and exit
 
+With --input for every antecedent variable, --output, --inference and
+--defuzzification given, FILE is read once, by the rule-source block;
+otherwise it is read a first time for the defaults.
+
 Inference methods:
 )";
   for (int i = 0; i < inferenceMethodCount; ++i) {
@@ -87,21 +94,54 @@ Example:
 )";
 }
 
+// A text of the user's as messages show it, between apostrophes: bytes other
+// than printable ASCII as \xNN, a backslash doubled, and a text longer than
+// kShownBytes cut there, followed by its length.
+std::string quoted(const std::string& text) {
+  constexpr size_t kShownBytes = 64;
+  std::string shown = "'";
+  for (size_t i = 0; i < text.size() && i < kShownBytes; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\\') {
+      shown += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7f) {
+      shown += static_cast<char>(byte);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      shown += escaped;
+    }
+  }
+  if (text.size() <= kShownBytes) return shown + "'";
+  return shown + "...' (" + std::to_string(text.size()) + " bytes)";
+}
+
+// Whether only blanks, tabs and carriage returns stand from `at` to `end`.
+bool onlyBlanks(const char* at, const char* end) {
+  while (at != end && (*at == ' ' || *at == '\t' || *at == '\r')) ++at;
+  return at == end;
+}
+
 // A whole text as one number; false when anything else is left over.
 bool parseNumber(const std::string& text, double& value) {
   const char* begin = text.c_str();
+  const char* const last = begin + text.size();
+  // A plain decimal number with a normal value reads the same both ways;
+  // anything else (blanks first, '+', hex, zero, tiny, huge, inf, nan) is
+  // left to strtod.
+  const std::from_chars_result plain = std::from_chars(begin, last, value);
+  if (plain.ec == std::errc() && std::isnormal(value) && onlyBlanks(plain.ptr, last)) return true;
   char* end = nullptr;
   errno = 0;
   value = std::strtod(begin, &end);
   if (end == begin || errno == ERANGE) return false;
-  while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
-  return end == begin + text.size();
+  return onlyBlanks(end, last);
 }
 
 double numberOption(const char* option, const std::string& text) {
   double value;
   if (!parseNumber(text, value))
-    throw UsageError(std::string(option) + " needs a number, not '" + text + "'");
+    throw UsageError(std::string(option) + " needs a number, not " + quoted(text));
   return value;
 }
 
@@ -110,7 +150,7 @@ chain::Universe universeOption(const char* option, const std::string& text) {
   double low, high;
   if (comma == std::string::npos || !parseNumber(text.substr(0, comma), low) ||
       !parseNumber(text.substr(comma + 1), high))
-    throw UsageError(std::string(option) + " needs LOW,HIGH, not '" + text + "'");
+    throw UsageError(std::string(option) + " needs LOW,HIGH, not " + quoted(text));
   return {low, high};
 }
 
@@ -165,14 +205,18 @@ Options parseOptions(int argc, char** argv) {
     }
   }
   if (optind < argc) o.samples = argv[optind++];
-  if (optind < argc) throw UsageError(std::string("unexpected argument '") + argv[optind] + "'");
+  if (optind < argc) throw UsageError("unexpected argument " + quoted(argv[optind]));
   if (o.rules.empty()) throw UsageError("--rules FILE is required");
   return o;
 }
 
 // The blocks' parameters: the options given, the rule file's for the rest.
-// When the rule file does not read, the rule-source block reports why.
+// With every option given, the file is read once, by the rule-source block;
+// otherwise it is read here first for its defaults. When the rule file does
+// not read, the rule-source block reports why.
 chain::ChainSettings chainSettings(const Options& o) {
+  if (!o.inputs.empty() && o.output && o.inference && o.defuzzification)
+    return {o.rules, o.inputs, *o.output, *o.inference, *o.defuzzification};
   chain::ChainSettings settings;
   try {
     settings = chain::settingsFromRuleFile(o.rules);
@@ -197,7 +241,7 @@ std::vector<double> parseRow(const std::string& line, long number) {
     const std::string field = line.substr(start, comma - start);
     double value;
     if (!parseNumber(field, value))
-      throw std::runtime_error("line " + std::to_string(number) + ": '" + field + "' is not a number");
+      throw std::runtime_error("line " + std::to_string(number) + ": " + quoted(field) + " is not a number");
     values.push_back(value);
   }
   return values;
@@ -206,6 +250,9 @@ std::vector<double> parseRow(const std::string& line, long number) {
 bool blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
 int run(const Options& o) {
+  // Checked before any file is opened, which would take the closed descriptor.
+  if (o.samples == "-" && fcntl(STDIN_FILENO, F_GETFD) == -1)
+    throw std::runtime_error("cannot read the samples '-': standard input is closed");
   chain::Chain model(chainSettings(o), o.libraries);
   if (host::Status s = model.start(); !s.ok()) throw std::runtime_error(s.message());
   std::ifstream file;
@@ -226,8 +273,10 @@ int run(const Options& o) {
     double y = 0;
     if (host::Status s = model.step(x, y); !s.ok())
       throw std::runtime_error("line " + std::to_string(number) + ": " + s.message());
-    std::snprintf(text, sizeof text, "%.10g", y);
-    std::cout << text << "\n";
+    // As "%.10g" writes it.
+    char* const end = std::to_chars(text, text + sizeof text - 1, y, std::chars_format::general, 10).ptr;
+    *end = '\n';
+    std::cout.write(text, end + 1 - text);
   }
   if (in.bad()) throw std::runtime_error("cannot read the samples '" + o.samples + "'");
   if (host::Status s = model.terminate(); !s.ok()) throw std::runtime_error(s.message());

@@ -81,12 +81,10 @@ CFuzzyDiscreteSet* CFuzzySet::discretize(const int32_t* membNum) const {
   return result.release();
 }
 
-CFuzzyACutSet* CFuzzySet::toACutSet(int32_t, const double*) const {
-  vokt_assert_fail("toACutSet is not available", __FILE__, __LINE__);
-}
-
-// Coordinate of sample i of n over [low, high]; never above high.
-double CFuzzySet::samplePoint(double low, double high, int32_t i, int32_t n) {
-  double x = low + ((high - low) * i) / (n - 1);
-  return x > high ? high : x;
+CFuzzyACutSet* CFuzzySet::toACutSet(int32_t n, const double* levels) const {
+  VOKT_ASSERT(m_universe->m_dim >= 1);
+  const CInterval& bounds = m_universe->bound(0);
+  std::unique_ptr<CFuzzyACutSet> result(new CFuzzyACutSet(n, levels, nullptr, bounds.low, bounds.high));
+  for (int32_t i = 0; i < n; ++i) result->m_aCuts[i] = alphaCut(result->m_levels[i]);
+  return result.release();
 }

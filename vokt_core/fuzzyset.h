@@ -2,7 +2,9 @@
 #define VOKT_FUZZYSET_H
 
 // The fuzzy-set family: the polymorphic base (fuzzyset.cpp), the parametric
-// shapes (fuzzyset_param.cpp) and the sampled sets (fuzzyset_discrete.cpp).
+// shapes (fuzzyset_param.cpp), the sampled sets (fuzzyset_discrete.cpp), the
+// sets given by alpha-cuts (fuzzyset_acut.cpp) and the sets given by a
+// membership function (fuzzyset_funcdef.cpp).
 //
 // Field order and the order of the virtual operations are part of the
 // layout that separately built code relies on: do not reorder them.
@@ -43,7 +45,8 @@ class CFuzzySet {
   // Samples the set on a grid of membNum[k] points per dimension k; the caller owns the result.
   virtual CFuzzyDiscreteSet* discretize(const int32_t* membNum) const;
   virtual CACut alphaCut(double alpha) const = 0;
-  // Not available in this library: stops at an assertion.
+  // The cuts of this set at n levels (levels[i], or (i + 1) / n for null
+  // levels), over the bounds of dimension 0; the caller owns the result.
   virtual CFuzzyACutSet* toACutSet(int32_t n, const double* levels) const;
 
   CFuzzySet& operator=(const CFuzzySet&) = delete;
@@ -59,7 +62,10 @@ class CFuzzySet {
   // Asserts a one-dimensional universe.
   void checkOneDim() const;
   // Coordinate of sample i of n over [low, high]; never above high.
-  static double samplePoint(double low, double high, int32_t i, int32_t n);
+  static double samplePoint(double low, double high, int32_t i, int32_t n) {
+    double x = low + ((high - low) * i) / (n - 1);
+    return x > high ? high : x;
+  }
 };
 
 // One-dimensional sets given by a few real parameters.
@@ -73,6 +79,12 @@ class CFuzzyParamSet : public CFuzzySet {
  protected:
   // Universe [univLow, univHigh], unchecked.
   CFuzzyParamSet(double univLow, double univHigh);
+
+  // discretize of a shape of exactly class Set: the degrees come from
+  // `degree` (its membership without the universe check) when every grid
+  // point lies in the universe; anything else takes the general way.
+  template <class Set, class Degree>
+  CFuzzyDiscreteSet* sampleShape(const int32_t* membNum, Degree degree) const;
 };
 
 class CFuzzyTriangSet : public CFuzzyParamSet {
@@ -87,6 +99,7 @@ class CFuzzyTriangSet : public CFuzzyParamSet {
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -108,6 +121,7 @@ class CFuzzyTrapezoidSet : public CFuzzyParamSet {
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -132,6 +146,7 @@ class CFuzzyQuadraticSet : public CFuzzyParamSet {
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -154,6 +169,7 @@ class CFuzzyGaussianSet : public CFuzzyParamSet {
 
   const char* typeName() const override;
   double membership(const double* member) const override;
+  CFuzzyDiscreteSet* discretize(const int32_t* membNum) const override;
   double setUnivLow(double x) override;
   double setUnivHigh(double x) override;
   CACut alphaCut(double alpha) const override;
@@ -288,5 +304,73 @@ class CCompressedFuzzyDiscreteSet : public CFuzzyDiscreteSet {
 // Text form for inspection: the bounds of a one-dimensional universe, then
 // every degree, ten to a line.
 std::ostream& operator<<(std::ostream& os, const CFuzzyDiscreteSet& set);
+
+// A set given by its alpha-cuts at ascending levels: the degree of a point is
+// the highest level up to which every cut contains it.
+class CFuzzyACutSet : public CFuzzySet {
+ public:
+  int32_t m_aCutsN;  // number of levels
+  double* m_levels;  // owned, m_aCutsN levels in ascending order (unchecked)
+  CACut* m_aCuts;    // owned, m_aCutsN cuts; cut i belongs to level i
+
+  // Universe [univLow, univHigh]; n levels copied from levels, or (i + 1) / n
+  // for null levels; n cuts copied from cuts, or empty cuts for null.
+  CFuzzyACutSet(int32_t n, const double* levels, const CACut* cuts, double univLow, double univHigh);
+  CFuzzyACutSet(const CFuzzyACutSet& other);
+
+  const char* typeName() const override;
+  ~CFuzzyACutSet() override;
+  double membership(const double* member) const override;
+  CACut alphaCut(double alpha) const override;
+
+  // Only interpolation 0 is supported: the level of the last cut, walking up
+  // from the first, that contains the point; 0 when the first does not.
+  virtual double membership(const double* member, int32_t interpolation) const;
+  // Copy of cut index, counted from 1.
+  virtual CACut getACut(int32_t index) const;
+  // Only interpolation 0 is supported: the cut of the highest level not above
+  // alpha; the empty cut below the first level (and for a set without cuts).
+  virtual CACut alphaCut(double alpha, int32_t interpolation) const;
+
+  // Largest distance between the cuts of the same index.
+  static double distance(const CFuzzyACutSet& fS1, const CFuzzyACutSet& fS2);
+  // Every cut has one box.
+  bool isConvex() const;
+  // Every cut lies inside the cut of the level before it.
+  bool isNested() const;
+
+ private:
+  // Stores copies of m_aCutsN levels (or the default levels for null) and
+  // cuts (or empty cuts for null).
+  void initialise(const double* levels, const CACut* cuts);
+};
+
+// Level-by-level interval arithmetic of two sets with equally many levels;
+// the result has the levels of fS1 and the universe [0, 1].
+CFuzzyACutSet operator+(const CFuzzyACutSet& fS1, const CFuzzyACutSet& fS2);
+CFuzzyACutSet operator-(const CFuzzyACutSet& fS1, const CFuzzyACutSet& fS2);
+CFuzzyACutSet operator*(const CFuzzyACutSet& fS1, const CFuzzyACutSet& fS2);
+CFuzzyACutSet operator/(const CFuzzyACutSet& fS1, const CFuzzyACutSet& fS2);
+
+// A set whose degree is computed by a function of the program.
+class CFuzzyFuncDefSet : public CFuzzySet {
+ public:
+  using Function = double (*)(const double* member);
+
+  // Samples over the universe on which alphaCut looks for the level.
+  static constexpr int32_t kCutSamples = 1001;
+
+  Function m_func;  // not owned
+
+  // Copies the universe.
+  CFuzzyFuncDefSet(Function function, const CUniverse& universe);
+
+  const char* typeName() const override;
+  // m_func at the point, wherever it lies.
+  double membership(const double* member) const override;
+  // One dimension: the cut of the function sampled at kCutSamples points over
+  // the universe, linear between neighbouring samples (as a discrete set's).
+  CACut alphaCut(double alpha) const override;
+};
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "fuzzyset.h"
@@ -41,6 +42,13 @@ double* allDegrees(const CFuzzyDiscreteSet& set) {
     std::copy(compressed->m_membDeg, compressed->m_membDeg + (compressed->m_last - compressed->m_first + 1),
               degrees + compressed->m_first);
   return degrees;
+}
+
+// Whether the four degrees from d on are all 0 (or -0) in one test.
+bool allZero4(const double* d) {
+  uint64_t bits[4];
+  std::memcpy(bits, d, sizeof bits);
+  return ((bits[0] | bits[1] | bits[2] | bits[3]) << 1) == 0;
 }
 
 double sumOf(const double* degrees, int32_t n, bool squares) {
@@ -250,14 +258,18 @@ double CFuzzyDiscreteSet::membDegAt(const int32_t* index) const {
 
 int32_t CFuzzyDiscreteSet::firstNonZero() const {
   checkOneDim();
-  for (int32_t i = 0; i < m_totalMembNum; ++i)
+  int32_t i = 0;
+  while (i + 4 <= m_totalMembNum && allZero4(m_membDeg + i)) i += 4;
+  for (; i < m_totalMembNum; ++i)
     if (m_membDeg[i] != 0.0) return i;
   return m_totalMembNum;
 }
 
 int32_t CFuzzyDiscreteSet::lastNonZero() const {
   checkOneDim();
-  for (int32_t i = m_totalMembNum - 1; i >= 0; --i)
+  int32_t i = m_totalMembNum - 1;
+  while (i >= 3 && allZero4(m_membDeg + i - 3)) i -= 4;
+  for (; i >= 0; --i)
     if (m_membDeg[i] != 0.0) return i;
   return -1;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "fuzzyset.h"
@@ -112,6 +114,25 @@ inline double gaussianDegree(const CFuzzyGaussianSet& set, double x) {
 
 // --- CFuzzyParamSet ---
 
+template <class Set, class Degree>
+CFuzzyDiscreteSet* CFuzzyParamSet::sampleShape(const int32_t* membNum, Degree degree) const {
+  // A subclass may measure degrees its own way.
+  if (typeid(*this) != typeid(Set)) return CFuzzySet::discretize(membNum);
+  const CUniverse& universe = *m_universe;
+  const double low = universe.m_bounds->low;
+  const double high = universe.m_bounds->high;
+  const int32_t n = membNum[0];
+  // Only then does every grid point pass the universe check.
+  if (universe.m_dim != 1 || n < 2 || !(low <= high) || !std::isfinite(high - low))
+    return CFuzzySet::discretize(membNum);
+  std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
+  double* degrees = new double[n];
+  result->m_membDeg = degrees;
+  const Set& set = static_cast<const Set&>(*this);
+  for (int32_t i = 0; i < n; ++i) degrees[i] = degree(set, samplePoint(low, high, i, n));
+  return result.release();
+}
+
 CFuzzyParamSet::CFuzzyParamSet(double univLow, double univHigh)
     : CFuzzySet(new CUniverse(univLow, univHigh, 1)) {}
 
@@ -150,6 +171,11 @@ const char* CFuzzyTriangSet::typeName() const { return "triang"; }
 double CFuzzyTriangSet::membership(const double* member) const {
   checkInUniverse(member);
   return triangDegree(*this, *member);
+}
+
+CFuzzyDiscreteSet* CFuzzyTriangSet::discretize(const int32_t* membNum) const {
+  return sampleShape<CFuzzyTriangSet>(
+      membNum, [](const CFuzzyTriangSet& set, double x) { return triangDegree(set, x); });
 }
 
 double CFuzzyTriangSet::setUnivLow(double x) { return moveBoundWithParams(*this, x, true); }
@@ -195,6 +221,11 @@ const char* CFuzzyTrapezoidSet::typeName() const { return "trapezoid"; }
 double CFuzzyTrapezoidSet::membership(const double* member) const {
   checkInUniverse(member);
   return trapezoidDegree(*this, *member);
+}
+
+CFuzzyDiscreteSet* CFuzzyTrapezoidSet::discretize(const int32_t* membNum) const {
+  return sampleShape<CFuzzyTrapezoidSet>(
+      membNum, [](const CFuzzyTrapezoidSet& set, double x) { return trapezoidDegree(set, x); });
 }
 
 double CFuzzyTrapezoidSet::setUnivLow(double x) { return moveBoundWithParams(*this, x, true); }
@@ -254,6 +285,11 @@ double CFuzzyQuadraticSet::membership(const double* member) const {
   return quadraticDegree(*this, *member);
 }
 
+CFuzzyDiscreteSet* CFuzzyQuadraticSet::discretize(const int32_t* membNum) const {
+  return sampleShape<CFuzzyQuadraticSet>(
+      membNum, [](const CFuzzyQuadraticSet& set, double x) { return quadraticDegree(set, x); });
+}
+
 double CFuzzyQuadraticSet::setUnivLow(double x) { return moveBoundWithParams(*this, x, true); }
 
 double CFuzzyQuadraticSet::setUnivHigh(double x) { return moveBoundWithParams(*this, x, false); }
@@ -305,6 +341,11 @@ const char* CFuzzyGaussianSet::typeName() const { return "gaussian"; }
 double CFuzzyGaussianSet::membership(const double* member) const {
   checkInUniverse(member);
   return gaussianDegree(*this, *member);
+}
+
+CFuzzyDiscreteSet* CFuzzyGaussianSet::discretize(const int32_t* membNum) const {
+  return sampleShape<CFuzzyGaussianSet>(
+      membNum, [](const CFuzzyGaussianSet& set, double x) { return gaussianDegree(set, x); });
 }
 
 double CFuzzyGaussianSet::setUnivLow(double x) { return moveGaussianBound(*this, x, true); }

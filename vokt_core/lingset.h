@@ -3,7 +3,8 @@
 
 // Linguistic terms and the settings that give a variable its vocabulary,
 // its context and its linguistic scale. The terms and the settings are in
-// lingset.cpp, the scale in lingset_scale.cpp, the linear combinations in
+// lingset.cpp, the scale in lingset_scale.cpp, the approximation and the
+// order of term texts on it in lingset_approx.cpp, the linear combinations in
 // lingset_linc.cpp, the term evaluator in lingset_eval.cpp and the
 // recursive-descent reader in lingset_canonical.cpp.
 
@@ -147,6 +148,10 @@ class CLinCSettings : public CSettings {
 // Reads the input index after an 'x' or 'X' at the cursor.
 int readIndex(char*& cursor);
 
+// The word matchers of the term evaluator see only this many first entries
+// of each settings list: their results from 100 on are the scale's own words.
+const int MATCHED_LIST_LIMIT = 100;
+
 class CBasicSettings : public CSettings {
  public:
   CDynArray m_userTerms;    // CNamedItem*, item CFuzzySet*
@@ -249,6 +254,17 @@ class CLinguisticSettings : public CBasicSettings {
   bool parseHedge() override;
   bool parseConnective() override;
   bool parseAtomic() override;
+  // A representative point of a decomposed built-in term on the normalised
+  // scale, without its sign; fails as termSet does for its term and hedge.
+  virtual double typicalValue(const CLingTerm& term);
+  // The scale term that best describes the crisp value x; `mode` chooses the
+  // candidate hedges. Returns 0.
+  virtual int approximate(double x, CLingTerm* out, int mode);
+  // The same with fewer hedges, and the user terms as further candidates.
+  virtual int approximateWithUserTerms(double x, CLingTerm* out, int mode);
+  // 1 when the term text a lies before b on the scale, 0 when it does not,
+  // -1 when either is no valid term or the order cannot be decided.
+  virtual int compareTexts(const char* a, const char* b);
 
   void deriveTermParams();
   void computeHedgeCoefficients();

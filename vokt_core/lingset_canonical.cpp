@@ -155,6 +155,7 @@ bool CBasicSettings::parsePrimary() {
     skipParseBlanks();
     const char* number = m_parseText + m_parsePos;
     char* end = nullptr;
+    const ClassicNumbers classic;
     const double x = std::strtod(number, &end);
     if (end == number) readerError(*this, "Number expected");
     if (m_echoOn) echoToken((" " + std::string(number, end - number)).c_str(), 0);

@@ -10,14 +10,14 @@
 #include "feparser.h"
 #include "lingexpr.h"
 #include "lingset.h"
+#include "lingset_samples.h"
 #include "textutil.h"
 
 namespace {
 
 // Matcher results from this value on denote the built-in words of the scale,
-// so only the first MATCH_LIST_LIMIT entries of a settings list are matched.
-const int BUILTIN_BASE = 100;
-const int MATCH_LIST_LIMIT = 100;
+// so only the first MATCHED_LIST_LIMIT entries of a settings list are matched.
+const int BUILTIN_BASE = MATCHED_LIST_LIMIT;
 
 // Matches `name` at the cursor as a whole word (followed by a blank or the
 // end); on a match the cursor moves past the name and one following blank.
@@ -35,7 +35,7 @@ bool matchWord(char*& cursor, const char* name) {
 // The first entry (in index order, names in order) of a settings list whose
 // name matches at the cursor, or -1.
 int matchListWord(CDynArray& list, char*& cursor) {
-  const int count = list.m_nSize < MATCH_LIST_LIMIT ? list.m_nSize : MATCH_LIST_LIMIT;
+  const int count = list.m_nSize < MATCHED_LIST_LIMIT ? list.m_nSize : MATCHED_LIST_LIMIT;
   for (int i = 0; i < count; ++i)
     for (char** name = namedItemAt(list, i)->m_names; *name; ++name)
       if (matchWord(cursor, *name)) return i;
@@ -196,23 +196,27 @@ class TermEvaluator {
   void store(CFuzzyDiscreteSet* set) { m_slot[m_pending[m_level] == -1 ? m_level : 0] = set; }
 
   std::unique_ptr<CFuzzyDiscreteSet> meaning(const Operand& op) {
-    std::unique_ptr<CFuzzyDiscreteSet> set;
+    CTermSamples samples;
     if (op.term >= BUILTIN_BASE) {
       std::unique_ptr<CFuzzySet> scaleSet(m_settings.termSet(op.term - BUILTIN_BASE, scaleHedge(op.oper)));
-      set.reset(scaleSet->discretize(&m_points));
+      samples = sampleTermSet(*scaleSet, m_points);
     } else if (op.term >= 0) {
-      set.reset(static_cast<CFuzzySet*>(namedItemAt(m_settings.m_userTerms, op.term)->m_item)
-                    ->discretize(&m_points));
+      samples = sampleTermSet(*static_cast<CFuzzySet*>(namedItemAt(m_settings.m_userTerms, op.term)->m_item),
+                              m_points);
     } else if (m_reader.startsWith("about")) {
-      set = aboutMeaning();
+      samples = aboutMeaning();
     } else if (m_reader.startsWith("undef") || m_reader.startsWith("ignor")) {
       m_reader.skip(5);
       const CFuzzyQuadraticSet everywhere(0, 0, 0, 1, 1, 1, 0, 1);
-      set.reset(everywhere.discretize(&m_points));
+      samples = sampleTermSet(everywhere, m_points);
     } else {
       m_reader.fail("atomic term expected");
     }
-    checkDegrees(*set);
+    // A user term's set may come with degrees outside [0, 1] (parameters of a
+    // rule file are not checked), and "about" on a context of zero width with
+    // undefined ones; the operators cannot take such degrees.
+    if (!samples.inUnitRange) m_reader.fail("membership degree outside [0, 1]");
+    std::unique_ptr<CFuzzyDiscreteSet> set = std::move(samples.set);
     if (op.oper >= 0 && op.oper < BUILTIN_BASE) {
       C1ArgOper* oper = static_cast<C1ArgOper*>(namedItemAt(m_settings.m_unaryOpers, op.oper)->m_item);
       set->markTemporary();
@@ -224,27 +228,18 @@ class TermEvaluator {
   }
 
   // "about" and the number after it; the number must lie in the context.
-  std::unique_ptr<CFuzzyDiscreteSet> aboutMeaning() {
+  CTermSamples aboutMeaning() {
     const int afterAbout = m_reader.position() + 5;
     char* number = m_reader.text() + afterAbout;
     char* end = number;
+    const ClassicNumbers classic;
     const double x = std::strtod(number, &end);
     if (!(x >= m_settings.low() && x <= m_settings.high()))
       m_reader.fail("fuzzy number out of context", afterAbout);
     m_reader.moveTo(end);
     m_reader.skip(0);
     std::unique_ptr<CFuzzySet> about(m_settings.aboutSet(x));
-    return std::unique_ptr<CFuzzyDiscreteSet>(about->discretize(&m_points));
-  }
-
-  // A user term's set may come with degrees outside [0, 1] (parameters of a
-  // rule file are not checked), and "about" on a context of zero width with
-  // undefined ones; the operators cannot take such degrees.
-  void checkDegrees(const CFuzzyDiscreteSet& set) const {
-    const double* degrees = set.m_membDeg;
-    const double* end = degrees + set.m_totalMembNum;
-    if (std::find_if(degrees, end, [](double degree) { return !(degree >= 0 && degree <= 1); }) != end)
-      m_reader.fail("membership degree outside [0, 1]");
+    return sampleTermSet(*about, m_points);
   }
 
   // The level's slot combined with the scratch slot by connective k.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lingset.h"
+#include "textutil.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ double readDecimal(char*& cursor) {
       q = e;
     }
   }
+  const ClassicNumbers classic;
   const double value = std::strtod(std::string(cursor, q).c_str(), nullptr);
   cursor = q;
   return value;

@@ -15,12 +15,18 @@ void consume(CFuzzyDiscreteSet* fs) {
 // A new set on the given grid whose degree at each grid point (visited in
 // storage order, first index fastest) is degreeAt(k, index): k counts the
 // points, index holds their sample indices.
+// Without `indexed`, degreeAt reads k only and gets no sample indices.
 template <class DegreeAt>
-CFuzzyDiscreteSet* buildSet(const int32_t* membNum, const CUniverse& universe, DegreeAt degreeAt) {
+CFuzzyDiscreteSet* buildSet(const int32_t* membNum, const CUniverse& universe, bool indexed,
+                            DegreeAt degreeAt) {
   std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(membNum, nullptr, universe));
   const int32_t n = result->m_totalMembNum;
   double* degrees = new double[n];
   result->m_membDeg = degrees;
+  if (!indexed) {
+    for (int32_t k = 0; k < n; ++k) degrees[k] = degreeAt(k, nullptr);
+    return result.release();
+  }
   std::vector<int32_t> index(result->m_universe->m_dim, 0);
   for (int32_t k = 0; k < n; ++k) {
     degrees[k] = degreeAt(k, index.data());
@@ -39,6 +45,8 @@ class DegreeReader {
   double at(int32_t k, const int32_t* index) const {
     return m_degrees ? m_degrees[k] : m_set.membDegAt(index);
   }
+  // Reads by storage position alone, without sample indices.
+  bool direct() const { return m_degrees != nullptr; }
 
  private:
   const CFuzzyDiscreteSet& m_set;
@@ -63,20 +71,45 @@ CFuzzyDiscreteSet* combineSamples(CFuzzyDiscreteSet* set1, CFuzzyDiscreteSet* se
   VOKT_ASSERT(!memcmp(fs1.m_membNum, fs2.m_membNum, fs1.m_universe->m_dim * sizeof(int)));
   const DegreeReader degrees1(fs1);
   const DegreeReader degrees2(fs2);
-  CFuzzyDiscreteSet* result = buildSet(fs1.m_membNum, *fs2.m_universe, [&](int32_t k, const int32_t* index) {
-    return formula(degrees1.at(k, index), degrees2.at(k, index));
-  });
+  const bool indexed = !degrees1.direct() || !degrees2.direct();
+  CFuzzyDiscreteSet* result = buildSet(
+      fs1.m_membNum, *fs2.m_universe, indexed,
+      [&](int32_t k, const int32_t* index) { return formula(degrees1.at(k, index), degrees2.at(k, index)); });
   return finish(result, set1, set2);
+}
+
+template <class Oper>
+CFuzzyDiscreteSet* applySamples(const Oper& oper, CFuzzyDiscreteSet* fs) {
+  const DegreeReader degrees(*fs);
+  CFuzzyDiscreteSet* result =
+      buildSet(fs->m_membNum, *fs->m_universe, !degrees.direct(),
+               [&](int32_t k, const int32_t* index) { return oper.compute(degrees.at(k, index)); });
+  return finish(result, fs, fs);
+}
+
+// An operator of class C whose compute is called without a virtual call.
+template <class C>
+struct DirectOper {
+  const C& oper;
+  double compute(double x) const { return oper.C::compute(x); }
+  double compute(double a, double b) const { return oper.C::compute(a, b); }
+};
+
+// Runs `run` on the operator: directly when it is of one of the classes
+// listed, else through its virtual compute.
+template <class... Classes, class Base, class Run>
+CFuzzyDiscreteSet* withClassOf(const Base& oper, Run run) {
+  CFuzzyDiscreteSet* result = nullptr;
+  const bool found = ((typeid(oper) == typeid(Classes) &&
+                       (result = run(DirectOper<Classes>{static_cast<const Classes&>(oper)}), true)) ||
+                      ...);
+  return found ? result : run(oper);
 }
 
 }  // namespace
 
 CFuzzyDiscreteSet* C1ArgOper::apply(CFuzzyDiscreteSet* fs) const {
-  const DegreeReader degrees(*fs);
-  CFuzzyDiscreteSet* result = buildSet(fs->m_membNum, *fs->m_universe, [&](int32_t k, const int32_t* index) {
-    return compute(degrees.at(k, index));
-  });
-  return finish(result, fs, fs);
+  return withClassOf<CNegation, CModifier>(*this, [fs](const auto& oper) { return applySamples(oper, fs); });
 }
 
 CFuzzyDiscreteSet* C1ArgOper::operator()(CFuzzyDiscreteSet* fs) const { return apply(fs); }
@@ -86,7 +119,10 @@ CFuzzyDiscreteSet* C2ArgOper::operator()(CFuzzyDiscreteSet* fs1, CFuzzyDiscreteS
 }
 
 CFuzzyDiscreteSet* C2ArgOper::combine(CFuzzyDiscreteSet* fs1, CFuzzyDiscreteSet* fs2) const {
-  return combineSamples(fs1, fs2, [this](double a, double b) { return compute(a, b); });
+  return withClassOf<CMinTNorm, CMaxTConorm, CProductTNorm, CLukasiewiczTNorm, CLukasiewiczImplication>(
+      *this, [fs1, fs2](const auto& oper) {
+        return combineSamples(fs1, fs2, [&oper](double a, double b) { return oper.compute(a, b); });
+      });
 }
 
 CFuzzyDiscreteSet* C2ArgOper::operator()(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet& fs2) const {
@@ -105,7 +141,7 @@ CFuzzyDiscreteSet* C2ArgOper::combineProduct(CFuzzyDiscreteSet* fs1, CFuzzyDiscr
   std::vector<int32_t> membNum(fs1->m_membNum, fs1->m_membNum + d1);
   membNum.insert(membNum.end(), fs2->m_membNum, fs2->m_membNum + d2);
   const CUniverse universe(bounds.data(), d1 + d2);
-  CFuzzyDiscreteSet* result = buildSet(membNum.data(), universe, [&](int32_t, const int32_t* index) {
+  CFuzzyDiscreteSet* result = buildSet(membNum.data(), universe, true, [&](int32_t, const int32_t* index) {
     return compute(fs1->membDegAt(index), fs2->membDegAt(index + d1));
   });
   return finish(result, fs1, fs2);

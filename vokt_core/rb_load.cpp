@@ -17,6 +17,7 @@
 #include "lingset.h"
 #include "rb_write.h"
 #include "rulebase.h"
+#include "rulebase_intern.h"
 #include "textutil.h"
 
 namespace {
@@ -115,12 +116,23 @@ NameList copyNames(const char* cursor, int count) {
   return names;
 }
 
+// Term texts can name only the first user terms of a variable: says so on
+// standard error when the last variable of the list has taken its user terms
+// past that limit.
+void warnOfUnmatchedUserTerms(const CDynArray& variables) {
+  const CVariable* variable = static_cast<const CVariable*>(variables.at(variables.m_nSize - 1));
+  std::fprintf(
+      stderr,
+      "warning: variable '%.60s' has more than %d user terms; rules cannot use those after the %dth\n",
+      variable->m_name, MATCHED_LIST_LIMIT, MATCHED_LIST_LIMIT);
+}
+
 // Builds the variables, the rules and the per-rule buffers of a rule base
 // from the text of a rule file.
 class RuleFileReader {
  public:
   RuleFileReader(CRuleBase& ruleBase, const char* text)
-      : m_rb(ruleBase), m_text(text), m_discretization(defaultDiscretization) {}
+      : m_rb(ruleBase), m_text(text), m_discretization(defaultDiscretization), m_values(ruleBase) {}
 
   // Reads everything but the term meanings; returns the fuzzy-filter flag.
   bool read();
@@ -141,6 +153,7 @@ class RuleFileReader {
   CRuleBase& m_rb;
   const char* m_text;
   int m_discretization;  // of the most recent linguistic or alias block
+  CValueIndex m_values;  // the rule base's term values
   std::vector<char> m_enabled;
 };
 
@@ -279,7 +292,12 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
   if (owned) settings = owned.get();
   addVariable(succedent, name, settings, owned, m_discretization);
   // Linear-combination settings hold no user terms: their blocks are not read.
-  if (!settings->isLinC()) readUserTerms(block, low, high, static_cast<CBasicSettings*>(settings));
+  if (settings->isLinC()) return;
+  CBasicSettings* basic = static_cast<CBasicSettings*>(settings);
+  const int before = basic->m_userTerms.m_nSize;
+  readUserTerms(block, low, high, basic);
+  if (before <= MATCHED_LIST_LIMIT && basic->m_userTerms.m_nSize > MATCHED_LIST_LIMIT)
+    warnOfUnmatchedUserTerms(succedent ? m_rb.m_succedents : m_rb.m_antecedents);
 }
 
 // Appends the variable, which takes over the name and the settings it owns.
@@ -368,7 +386,7 @@ void RuleFileReader::readTerm(const char*& cursor, int variable) {
   if (!closing) fail("error in rules");
   const std::string term(opening + 1, closing);
   CTypedArray<int>& column = m_rb.variableAt(variable)->m_ruleTerms;
-  column.setAtGrowing(column.m_nSize, m_rb.internValue(term.c_str(), variable));
+  column.setAtGrowing(column.m_nSize, m_values.internValue(term.c_str(), variable));
   cursor = closing + 1;
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "esyntax.h"
+#include "rb_write_record.h"
 #include "rulebase.h"
 #include "vokt_assert.h"
 
@@ -36,6 +38,22 @@ void requireGrids(const CRuleBase& rb) {
   }
 }
 
+// Refuses, before any meaning is sampled, a rule base whose fuzzy values
+// could take more samples than the limit.
+void requireMeaningBudget(const CRuleBase& rb) {
+  long long samples = 0;
+  for (int i = 0; i < rb.m_values.m_nSize; ++i) {
+    const CValue* value = static_cast<const CValue*>(rb.m_values.at(i));
+    if (value != NULL && !rb.hasLinCTerms(value->m_variable))
+      samples += rb.variableAt(value->m_variable)->m_discretization;
+  }
+  if (samples <= MEANING_SAMPLE_LIMIT) return;
+  const std::string message = "term meanings would need " + std::to_string(samples) +
+                              " samples, more than the limit of " + std::to_string(MEANING_SAMPLE_LIMIT) +
+                              " (one per grid point of each distinct term)";
+  throw new ESyntax(message.c_str(), 0, NULL);
+}
+
 }  // namespace
 
 ESyntaxRB::ESyntaxRB(unsigned char* errAnt, unsigned char* errSuc, CRuleBase* ruleBase)
@@ -48,7 +66,9 @@ void releaseESyntaxRB(ESyntaxRB* error) {
 }
 
 void checkTerms(CRuleBase* ruleBase) {
+  forgetTermCheck(ruleBase);
   requireGrids(*ruleBase);
+  requireMeaningBudget(*ruleBase);
   int rules = ruleBase->ruleCount();
   int nAnt = ruleBase->m_antecedents.m_nSize;
   int nSuc = ruleBase->m_succedents.m_nSize;
@@ -83,4 +103,5 @@ void checkTerms(CRuleBase* ruleBase) {
   double* inputs = new double[nAnt];
   delete[] ruleBase->m_inputs;
   ruleBase->m_inputs = inputs;
+  recordTermCheck(*ruleBase);
 }

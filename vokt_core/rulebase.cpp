@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "esyntax.h"
@@ -13,16 +12,11 @@
 #include "inference.h"
 #include "inference_frame.h"
 #include "lingset.h"
+#include "rb_write_record.h"
 #include "textutil.h"
 #include "vokt_assert.h"
 
 namespace {
-
-char* copyText(const char* text) {
-  char* copy = strdup(text);
-  if (copy == NULL) throw std::bad_alloc();
-  return copy;
-}
 
 CDynArray& listOf(CRuleBase& rb, int variable) { return variable >= 0 ? rb.m_antecedents : rb.m_succedents; }
 
@@ -103,6 +97,7 @@ CFuzValue::CFuzValue(char* text, int variable) : CValue(text, variable), m_meani
 CFuzValue::~CFuzValue() { delete m_meaning; }
 
 void CFuzValue::computeMeaning(CRuleBase* ruleBase) {
+  forgetTermCheck(ruleBase);
   delete m_meaning;
   m_meaning = NULL;
   CVariable* variable = ruleBase->variableAt(m_variable);
@@ -127,6 +122,7 @@ CLinCValue::CLinCValue(char* text, int variable, double* coefficients)
 CLinCValue::~CLinCValue() { delete[] m_coefficients; }
 
 void CLinCValue::computeMeaning(CRuleBase* ruleBase) {
+  forgetTermCheck(ruleBase);
   CVariable* variable = ruleBase->variableAt(m_variable);
   VOKT_ASSERT(variable->m_settings->isLinC());
   int nAnt = ruleBase->m_antecedents.m_nSize;
@@ -157,6 +153,7 @@ CRuleBase::CRuleBase() : m_typeOfDescription(0), m_infMethod(NULL) { reset(); }
 
 CRuleBase::~CRuleBase() {
   releaseInferenceScratch(this);
+  forgetTermCheck(this);
   free(m_description);
   free(m_name);
   delete[] m_ruleSpecificity;
@@ -195,33 +192,6 @@ CVariable* CRuleBase::variableAt(int index) const {
 
 bool CRuleBase::hasLinCTerms(int variable) const {
   return variable < 0 && variableAt(variable)->m_settings->isLinC();
-}
-
-int CRuleBase::internValue(const char* text, int variable) {
-  const CVariable* owner = variableAt(variable);
-  int n = m_values.m_nSize;
-  for (int i = 0; i < n; ++i) {
-    CValue* value = valueIn(*this, i);
-    if (value == NULL || strcmp(value->m_text, text) != 0) continue;
-    const CVariable* user = variableAt(value->m_variable);
-    if (user->m_settings == owner->m_settings && user->m_discretization == owner->m_discretization) {
-      value->addRef();
-      return i;
-    }
-  }
-  HeapText copy(copyText(text));
-  std::unique_ptr<CValue> made;
-  if (hasLinCTerms(variable)) {
-    std::unique_ptr<double[]> coefficients(new double[m_antecedents.m_nSize + 1]);
-    made.reset(new CLinCValue(copy.get(), variable, coefficients.get()));
-    coefficients.release();
-  } else {
-    made.reset(new CFuzValue(copy.get(), variable));
-  }
-  copy.release();
-  m_values.setAtGrowing(n, made.get());
-  made.release()->addRef();
-  return n;
 }
 
 int CRuleBase::findVariable(const char* name) const {

@@ -6,8 +6,11 @@
 // and widths as they are.
 
 #include <cstdint>
+#include <deque>
 #include <locale>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "array.h"
 #include "lingset.h"
@@ -82,6 +85,28 @@ class CVariable {
 // throws ESyntax* naming the variable.
 void requireGrid(const CVariable& variable);
 
+// One rule as texts: the antecedents' terms in variable order, then the
+// succedents' terms in variable order.
+struct RuleRow {
+  std::vector<std::string> terms;
+  char enabled = 1;  // 1 enabled, 0 disabled
+  int count = 1;     // how often a list in unique mode received the row
+};
+
+// Same number of texts and the same texts, byte for byte; the flag and the
+// count are not compared.
+bool equalRuleRows(const RuleRow& a, const RuleRow& b);
+
+// Rules in the order they were added.
+struct RuleRowList {
+  std::deque<RuleRow> rows;
+  bool unique = true;  // an equal row only counts once more
+
+  // Appends a copy of row and returns true; in unique mode counts the first
+  // equal row instead and returns false.
+  bool add(const RuleRow& row);
+};
+
 class CRuleBase {
  public:
   CRuleBase();
@@ -106,6 +131,78 @@ class CRuleBase {
   CRuleBase* setUseFuzzyFilter(bool on);
   void computeSpecificity();
 
+  // Variables without rules: entry i gets linguistic settings over dimension
+  // i of contexts and becomes an antecedent for role 0, a succedent for
+  // role 1, and nothing for any other role.
+  CRuleBase(int nAnt, int nSuc, const char* const* names, const int* roles, const CUniverse* contexts,
+            int discretization);
+  // The rule "me" -> "me" (type 0) or "me" -> "0.5" (any other type) over
+  // X and Y on [0, 1]; the term check has run.
+  explicit CRuleBase(int typeOfDescription);
+
+  // Replace every rule. Row-major cells: per rule its enabled marker (null:
+  // disabled), then its antecedent and succedent texts. Column-major: every
+  // rule's marker, then per variable the texts of every rule. No term check.
+  void setRules(const char* const* cells, int nRules);
+  void setRulesByColumns(const char* const* cells, int nRules);
+  // Replaces every rule by the rows (nAnt + nSuc texts each), then runs the
+  // term check, whose errors propagate.
+  void setRuleRows(const RuleRowList& list);
+  RuleRow ruleAsStrings(int rule) const;
+  // Every rule, one row each, in a list in unique mode.
+  std::unique_ptr<RuleRowList> getRuleRows() const;
+  // The rule as 'a | b => y' into out, which the caller makes large enough;
+  // returns 0. Needs an antecedent and a succedent.
+  int ruleText(int rule, char* out) const;
+  // One tab-separated line per rule.
+  std::string rulesTable() const;
+  // Takes over variable (empty column) as a new antecedent whose terms repeat
+  // those of variable `like`, then runs the term check; returns 0.
+  int addAntecedentLike(CVariable* variable, int like);
+  // A rule base of the rules kept by ruleMask (null: all) and of the
+  // variables given role 1 (antecedent) or 2 (succedent) in roles, one entry
+  // per antecedent then per succedent (null: as they are). No term check.
+  std::unique_ptr<CRuleBase> derive(const int* ruleMask, const int* roles) const;
+
+  // Relations of rules through their decomposed terms (rulebase_relations.cpp).
+  // Term relation: 0 same; 1 or 2 the same atomic term and sign, the first
+  // hedge ranking before or after the second; 100 incomparable; -1 a text
+  // that does not decompose. Other terms of one code compare by their texts
+  // (-1, 0, 1).
+  int compareTerms(int variableA, int ruleA, int variableB, int ruleB) const;
+  // 0 when the pattern of `mode` holds, else -1. Every variable agrees when
+  // its relation is 0 (ordered: 0 or 2). Modes: 0 equal rules, 1 equal
+  // antecedents and other succedents, 2 the reverse, -1 neither side
+  // agrees; any other mode always 0.
+  int compareRules(int ruleA, int ruleB, int mode) const;
+  int compareRulesOrdered(int ruleA, int ruleB, int mode) const;
+  // 0 equal antecedents, 1 (2) some hedges of ruleA rank before (after)
+  // those of ruleB and none the other way, else 100.
+  int compareAntecedents(int ruleA, int ruleB) const;
+  // Some other rule has equal antecedents and another consequent.
+  bool hasConflictingRule(int rule) const;
+  // Some other rule has the same first succedent text, is not equal to the
+  // rule and covers its antecedents.
+  bool isRedundantRule(int rule) const;
+  // The analyses answer a new array of new CTypedArray<int> of rule indices,
+  // owned by the caller (releaseRuleLists), or null when nothing is found.
+  // Groups of rules that compare 0 with the group's first rule in `mode`.
+  CDynArray* groupRules(int mode) const;
+  // Per rule, the rules with its consequents whose antecedents cover its own.
+  CDynArray* findCoveredRules() const;
+  // Rules with equal antecedents whose first consequents have one atomic term
+  // and sign, the most specific consequent first.
+  CDynArray* findInconsistentRules() const;
+  // Replaces each group of rules with equal antecedents and other
+  // consequents by one rule whose consequent is "about" the mean typical
+  // value of theirs; a group with a consequent that is no term of the scale
+  // keeps its rules. The merged rules come first, all rules are enabled,
+  // and the term check runs (its errors propagate). False, with nothing
+  // changed, when nothing merged. Refuses (ESyntax*) other than one
+  // succedent variable with linguistic settings. Runs under the classic
+  // locale.
+  bool mergeEqualAntecedents();
+
   bool m_useFuzzyFilter;
   char* m_description;
   char* m_name;
@@ -124,6 +221,9 @@ class CRuleBase {
   char* m_fired;
   char* m_enabled;
 };
+
+// Releases a result of the rule analyses: every list, then the array.
+void releaseRuleLists(CDynArray* lists);
 
 // Installs the classic "C" locale as the global one for its lifetime and
 // reinstates the previous global locale, and the C library's locale as it was,

@@ -27,6 +27,12 @@ bool isLow(unsigned char c) { return static_cast<signed char>(c) <= 32; }
 // Ends a token of copyToken: bytes 0-31, 128-255 and the comma.
 bool endsToken(unsigned char c) { return static_cast<signed char>(c) < 32 || c == ','; }
 
+// The "C" locale, made once for the whole process.
+locale_t classicLocale() {
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return classic;
+}
+
 bool isSeparator(unsigned char c) { return (c >= 1 && c <= 31) || std::strchr("()<>{},", c) != nullptr; }
 
 bool isNumberByte(unsigned char c) {
@@ -271,6 +277,7 @@ void skipNumber(const char*& cursor) {
 }
 
 int readNumbers(const char*& cursor, double* values, int n) {
+  const ClassicNumbers classic;
   int i = 0;
   for (; i < n; ++i) {
     skipWhitespace(cursor);
@@ -283,6 +290,10 @@ int readNumbers(const char*& cursor, double* values, int n) {
   }
   return i;
 }
+
+ClassicNumbers::ClassicNumbers() : m_saved(uselocale(classicLocale())) {}
+
+ClassicNumbers::~ClassicNumbers() { uselocale(m_saved); }
 
 char* newStringCopy(const char* text) {
   if (!text) return nullptr;

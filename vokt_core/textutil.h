@@ -15,6 +15,8 @@
 //
 // Errors are thrown as ESyntax* (see esyntax.h).
 
+#include <locale.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -106,9 +108,23 @@ long readWholeFile(char*& out, const char* path);
 // Advances over decimal digits and + - . E e.
 void skipNumber(const char*& cursor);
 
-// Reads up to n blank-separated numbers in single precision (the scanner
-// follows the global C locale). Returns how many were stored.
+// Reads up to n blank-separated numbers in single precision, with '.' as
+// the decimal point. Returns how many were stored.
 int readNumbers(const char*& cursor, double* values, int n);
+
+// For its lifetime, the C library reads and writes the numbers of this
+// thread with '.' as the decimal point, whatever locale the host process
+// has set; the thread's own locale comes back when it ends.
+class ClassicNumbers {
+ public:
+  ClassicNumbers();
+  ~ClassicNumbers();
+  ClassicNumbers(const ClassicNumbers&) = delete;
+  ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+ private:
+  locale_t m_saved;
+};
 
 // A new[] copy of text, or null for a null text.
 char* newStringCopy(const char* text);

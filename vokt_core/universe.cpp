@@ -134,6 +134,9 @@ bool CACut::isConvex() const { return m_intervalsN == 1 || isEmpty(); }
 
 bool CACut::isSubsetOf(const CACut& aCut1, const CACut& aCut2) {
   VOKT_ASSERT(aCut1.m_dim == 1 && aCut1.m_intervalsN == 1);
+  // A cut without a box (or without a dimension) has no interval to compare
+  // with: it holds nothing, and only an empty cut lies inside it.
+  if (aCut2.m_intervalsN < 1 || aCut2.m_dim < 1) return aCut1.isEmpty();
   return lowOf(aCut1) >= lowOf(aCut2) && highOf(aCut1) <= highOf(aCut2);
 }
 

@@ -3,7 +3,10 @@
 #define S_FUNCTION_NAME bekrin
 #define S_FUNCTION_LEVEL 2
 
+#include <cstring>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "simstruc.h"
@@ -24,26 +27,41 @@ static const qiv::BlockFrame kFrame = {
 
 #include "frame_callbacks.h"
 
-// A path of at most 199 characters and its terminating zero; longer ones are cut.
+// A path of at most 199 characters and its terminating zero.
 static constexpr mwSize kPathBufferSize = 200;
+
+namespace {
+
+// The rule-file path of the parameter. A path the buffer cannot hold whole,
+// or one that goes on after a NUL character, is refused: a file at a cut
+// path is never opened.
+std::string rulePath(SimStruct* S) {
+  const mxArray* param = ssGetSFcnParam(S, 0);
+  char path[kPathBufferSize] = "";
+  if (mxGetString(param, path, sizeof path) != 0)
+    throw std::runtime_error(std::string("File '") + path +
+                             "...' not opened: the path is longer than 199 characters");
+  if (std::strlen(path) != mxGetNumberOfElements(param))
+    throw std::runtime_error(std::string("File '") + path +
+                             "' not opened: the path goes on after a NUL character");
+  return path;
+}
+
+}  // namespace
 
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-  qiv::runReporting(S, [S] {
-    char path[kPathBufferSize] = "";
-    mxGetString(ssGetSFcnParam(S, 0), path, sizeof path);
-    if (!std::ifstream(path)) {
-      qiv::setErrorStatus(S, std::string("File '") + path + "' does not exists");
-      return;
-    }
-    ssGetPWork(S)[0] = new qiv::Bekrin(path);
+  qiv::startBlock(S, [S] {
+    const std::string path = rulePath(S);
+    if (!std::ifstream(path)) throw std::runtime_error("File '" + path + "' does not exists");
+    qiv::keepWorkObjects(S, std::make_unique<qiv::Bekrin>(path));
   });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-  qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
+  qiv::evaluateBlock(S, [S] { qiv::evaluateNode(S, {}); });
 }
 
 #include "simulink.c"

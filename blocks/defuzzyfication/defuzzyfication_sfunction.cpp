@@ -4,6 +4,7 @@
 #define S_FUNCTION_NAME defuzzyfication
 #define S_FUNCTION_LEVEL 2
 
+#include <memory>
 #include <stdexcept>
 
 #include "simstruc.h"
@@ -57,16 +58,16 @@ static void mdlSetDefaultPortDimensionInfo(SimStruct* S) {
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-  qiv::runReporting(S, [S] {
+  qiv::startBlock(S, [S] {
     const int row =
         qiv::methodRow(qiv::firstElement(S, 0), defuzzificationMethodCount, "Defuzzification method");
-    ssGetPWork(S)[0] = new qiv::Defuzzyfication(row);
+    qiv::keepWorkObjects(S, std::make_unique<qiv::Defuzzyfication>(row));
   });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-  qiv::runReporting(S, [S] {
+  qiv::evaluateBlock(S, [S] {
     qiv::NodeBase* node = qiv::nodeOf(S);
     node->process({qiv::readObjectSignal(S, 0)});
     if (!qiv::isWrapper<qiv::WDouble>(node->outputs[0]))

@@ -9,7 +9,7 @@
 #include "chain_checks.h"
 #include "fuzzyset.h"
 #include "inference.h"
-#include "rb_write.h"
+#include "rb_write_record.h"
 #include "universe_variable.h"
 #include "wrapper_cast.h"
 
@@ -65,16 +65,16 @@ std::vector<double> fitInputs(CRuleBase& rb, const WInputVariableVector& inputs)
     const WInputVariable& input = *inputs.m_variables[i];
     CInterval& context = antecedent(rb, i)->context();
     const CInterval& universe = input.m_fuzzyVariable->context();
-    const std::string which = std::to_string(i + 1);
+    const auto which = [i] { return std::to_string(i + 1); };
     if (symmetric(context) != symmetric(universe))
-      throw std::runtime_error("Symmetricity of input variable " + which + " does not match.");
+      throw std::runtime_error("Symmetricity of input variable " + which() + " does not match.");
     if (universe.low == universe.high)
-      throw std::runtime_error("The universe of input variable " + which + " has zero width.");
+      throw std::runtime_error("The universe of input variable " + which() + " has zero width.");
     if (!finiteOnGrid(universe, *antecedent(rb, i)))
-      throw std::runtime_error("The universe of input variable " + which + " is too wide for its grid.");
+      throw std::runtime_error("The universe of input variable " + which() + " is too wide for its grid.");
     const int other = conflictingAntecedent(rb, inputs, antecedent(rb, i)->m_settings, universe, i);
     if (other >= 0)
-      throw std::runtime_error("Input variables " + std::to_string(other + 1) + " and " + which +
+      throw std::runtime_error("Input variables " + std::to_string(other + 1) + " and " + which() +
                                " share one context in the rule base, but their universes differ.");
     context = universe;
     values[i] = input.m_value;
@@ -110,6 +110,8 @@ Dulmat::Dulmat(double low, double high) : m_fuzzyVariable(nullptr), m_result(nul
 }
 
 Dulmat::~Dulmat() {
+  // The rule base may end in another library, which cannot drop this one's record.
+  if (m_result) forgetTermCheck(m_result->m_ruleBase);
   delete m_fuzzyVariable;
   delete m_result;
 }
@@ -131,7 +133,9 @@ void Dulmat::infer(const WInferenceSettings& settings) {
 
   std::vector<double> values = fitInputs(*rb, inputs);
   fitOutput(*rb, inputs, m_fuzzyVariable->context());
-  checkTerms(rb);
+  // The meanings follow the contexts; a check that can only give what the
+  // rule base holds already is skipped.
+  checkTermsWhenChanged(rb);
   rb->m_infMethod = method.method;
   delete m_result->m_fuzzySet;
   m_result->m_fuzzySet = nullptr;

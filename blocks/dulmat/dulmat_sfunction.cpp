@@ -3,6 +3,8 @@
 #define S_FUNCTION_NAME dulmat
 #define S_FUNCTION_LEVEL 2
 
+#include <memory>
+
 #include "simstruc.h"
 
 #include "dulmat.h"
@@ -28,13 +30,14 @@ static const qiv::BlockFrame kFrame = {
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-  qiv::runReporting(
-      S, [S] { ssGetPWork(S)[0] = new qiv::Dulmat(qiv::firstElement(S, 0), qiv::firstElement(S, 1)); });
+  qiv::startBlock(S, [S] {
+    qiv::keepWorkObjects(S, std::make_unique<qiv::Dulmat>(qiv::firstElement(S, 0), qiv::firstElement(S, 1)));
+  });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-  qiv::runReporting(S, [S] { qiv::evaluateNode(S, {qiv::readObjectSignal(S, 0)}); });
+  qiv::evaluateBlock(S, [S] { qiv::evaluateNode(S, {qiv::readObjectSignal(S, 0)}); });
 }
 
 #include "simulink.c"

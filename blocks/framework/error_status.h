@@ -1,6 +1,5 @@
 // Every error of a block's start and evaluation ends as the block's error
-// status, with a text held by this block library until it reports its next
-// error.
+// status, with a text kept for that block until it reports its next error.
 #ifndef QIV_ERROR_STATUS_H
 #define QIV_ERROR_STATUS_H
 
@@ -19,8 +18,8 @@ std::string describeCurrentError();
 // Call only inside a catch handler.
 std::string describeCommonError();
 
-// Copies text into this library's error-text buffer and sets the block's
-// error status to that buffer.
+// Keeps a copy of text for this block, where no other block reaches it, and
+// sets the block's error status to that copy.
 void setErrorStatus(SimStruct* S, const std::string& text) noexcept;
 
 // Reports the error being handled, with the text `describe` gives it, as the

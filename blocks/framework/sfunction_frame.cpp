@@ -1,17 +1,36 @@
 #include "sfunction_frame.h"
 
+#include <stdexcept>
+
 #include "object_signal.h"
 
 namespace qiv {
 namespace {
 
-char mismatchMessage[] =
+constexpr char kMismatchText[] =
     "The data type and/or complexity of parameter    does not match the information specified in the "
     "S-function Builder dialog. For non-double parameters you will need to cast them using int8, "
     "int16,int32, "
     "uint8, uint16, uint32 or boolean.";
 
 constexpr int kDigitIndex = 46;
+
+// The mismatch message with one digit written in, made when the library is
+// built: blocks on separate threads may report it at once.
+struct MismatchMessage {
+  char text[sizeof kMismatchText];
+};
+
+constexpr MismatchMessage withDigit(char digit) {
+  MismatchMessage message{};
+  for (size_t i = 0; i < sizeof kMismatchText; ++i) message.text[i] = kMismatchText[i];
+  message.text[kDigitIndex] = digit;
+  return message;
+}
+
+constexpr MismatchMessage kMismatchMessages[] = {
+    withDigit('0'), withDigit('1'), withDigit('2'), withDigit('3'), withDigit('4'),
+    withDigit('5'), withDigit('6'), withDigit('7'), withDigit('8'), withDigit('9')};
 
 void reportMismatch(SimStruct* S, int parameter) { ssSetErrorStatus(S, parameterMismatchMessage(parameter)); }
 
@@ -32,10 +51,7 @@ void setPortSize(SimStruct* S, bool input, int port, const PortSize& size) {
 
 }  // namespace
 
-const char* parameterMismatchMessage(int parameter) {
-  mismatchMessage[kDigitIndex] = static_cast<char>('0' + parameter % 10);
-  return mismatchMessage;
-}
+const char* parameterMismatchMessage(int parameter) { return kMismatchMessages[parameter % 10].text; }
 
 bool isRealDouble(const mxArray* param) {
   return mxIsNumeric(param) && !mxIsLogical(param) && !mxIsEmpty(param) && !mxIsSparse(param) &&
@@ -125,6 +141,17 @@ double firstElement(SimStruct* S, int param) {
   return *static_cast<const double*>(mxGetData(ssGetSFcnParam(S, param)));
 }
 
+void requireNotStarted(SimStruct* S) {
+  void** slots = ssGetPWork(S);
+  if (!slots) throw std::runtime_error("The block has no work slots.");
+  if (slots[0]) throw std::runtime_error("mdlStart called again before mdlTerminate.");
+}
+
+void requireStarted(SimStruct* S) {
+  void** slots = ssGetPWork(S);
+  if (!slots || !slots[0]) throw std::runtime_error("mdlOutputs called before a successful mdlStart.");
+}
+
 NodeBase* nodeOf(SimStruct* S) { return static_cast<NodeBase*>(ssGetPWork(S)[0]); }
 
 WrapperBase* readObjectSignal(SimStruct* S, int port, int pair) {
@@ -139,12 +166,13 @@ void evaluateNode(SimStruct* S, const std::vector<WrapperBase*>& inputs) {
 
 void keepWorkObjects(SimStruct* S, std::unique_ptr<NodeBase> node, std::unique_ptr<WrapperBase> second) {
   void** slots = ssGetPWork(S);
+  if (second) slots[1] = second.release();
   slots[0] = node.release();
-  slots[1] = second.release();
 }
 
 void releaseWorkObjects(SimStruct* S, const BlockFrame& frame) {
   void** slots = ssGetPWork(S);
+  if (!slots) return;
   delete static_cast<NodeBase*>(slots[0]);
   slots[0] = nullptr;
   if (frame.numPWork > 1) {

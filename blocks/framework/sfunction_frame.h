@@ -32,8 +32,8 @@ struct BlockFrame {
 
 constexpr unsigned BlockOptions = 0x20000002;
 
-// The mismatch message with the 1-based parameter number written at index 46.
-// The text lives in this library's writable storage.
+// The mismatch message with the 1-based parameter number (1 to 9) written at
+// index 46: a constant text of this library.
 const char* parameterMismatchMessage(int parameter);
 
 // Numeric, not logical, not empty, not sparse, not complex and of class double.
@@ -61,6 +61,38 @@ void setInputPortFrameData(SimStruct* S, int_T port, Frame_T frame);
 // First element of a numeric parameter (0-based index).
 double firstElement(SimStruct* S, int param);
 
+// mdlStart: refuses a block started already, whose node is still in slot 0,
+// so that no work object is lost; fails when the block has no work slots.
+void requireNotStarted(SimStruct* S);
+
+// mdlStart of every block: runs start, which makes the work objects and keeps
+// them, once requireNotStarted passed; every error ends as the error status.
+template <class Start>
+void startBlock(SimStruct* S, Start&& start) noexcept {
+  runReporting(S, [&] {
+    requireNotStarted(S);
+    start();
+  });
+}
+
+// mdlStart: keeps the node in slot 0 and, in a block with two slots, its
+// second object in slot 1.
+void keepWorkObjects(SimStruct* S, std::unique_ptr<NodeBase> node, std::unique_ptr<WrapperBase> second = {});
+
+// mdlOutputs: refuses a block without a node, which no successful mdlStart
+// made or mdlTerminate deleted.
+void requireStarted(SimStruct* S);
+
+// mdlOutputs of every block: runs evaluate once requireStarted passed; every
+// error ends as the error status.
+template <class Evaluate>
+void evaluateBlock(SimStruct* S, Evaluate&& evaluate) noexcept {
+  runReporting(S, [&] {
+    requireStarted(S);
+    evaluate();
+  });
+}
+
 // The node in pointer work slot 0.
 NodeBase* nodeOf(SimStruct* S);
 
@@ -71,12 +103,9 @@ WrapperBase* readObjectSignal(SimStruct* S, int port, int pair = 0);
 // slot 0 on inputs, then writes entry 0 of its outputs to output port 0.
 void evaluateNode(SimStruct* S, const std::vector<WrapperBase*>& inputs);
 
-// mdlStart of a block with two work slots: the node goes to slot 0, the
-// block's second object to slot 1. Both slots stay null unless both were made.
-void keepWorkObjects(SimStruct* S, std::unique_ptr<NodeBase> node, std::unique_ptr<WrapperBase> second);
-
 // mdlTerminate: deletes the node in slot 0 and, with two slots, the object in
-// slot 1, each only if present, and clears the slots.
+// slot 1, each only if present, and clears the slots. Without slots it does
+// nothing.
 void releaseWorkObjects(SimStruct* S, const BlockFrame& frame);
 
 }  // namespace qiv

@@ -35,7 +35,7 @@ static const qiv::BlockFrame kFrame = {
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-  qiv::runReporting(S, [S] {
+  qiv::startBlock(S, [S] {
     const int row = qiv::methodRow(qiv::firstElement(S, 0), inferenceMethodCount, "Inference method");
     auto variables = std::make_unique<qiv::WInputVariableVector>();
     variables->m_variables.assign(ssGetInputPortWidth(S, 1) / 2, nullptr);
@@ -45,7 +45,7 @@ static void mdlStart(SimStruct* S) {
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-  qiv::runReporting(S, [S] {
+  qiv::evaluateBlock(S, [S] {
     qiv::WInputVariableVector* variables = static_cast<qiv::WInputVariableVector*>(ssGetPWork(S)[1]);
     qiv::WrapperBase* rules = qiv::readObjectSignal(S, 0);
     for (size_t i = 0; i < variables->m_variables.size(); ++i) {

@@ -28,7 +28,7 @@ static const qiv::BlockFrame kFrame = {
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-  qiv::runReporting(S, [S] {
+  qiv::startBlock(S, [S] {
     qiv::keepWorkObjects(S, std::make_unique<qiv::Pomtel>(qiv::firstElement(S, 0), qiv::firstElement(S, 1)),
                          std::make_unique<qiv::WDouble>());
   });
@@ -36,7 +36,7 @@ static void mdlStart(SimStruct* S) {
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-  qiv::runReporting(S, [S] {
+  qiv::evaluateBlock(S, [S] {
     qiv::WDouble* input = static_cast<qiv::WDouble*>(ssGetPWork(S)[1]);
     input->m_value = *static_cast<const real_T*>(ssGetInputPortSignal(S, 0));
     qiv::evaluateNode(S, {input});

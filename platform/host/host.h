@@ -102,6 +102,7 @@ class Model {
   // side, in the order they were connected.
   void connect(int from, int fromPort, int to, int toPort);
   void setInport(int inport, const std::vector<double>& values);
+  void setInport(int inport, const double* values, size_t count);
 
   Status compile();
   Status start();  // compiles first when needed
@@ -119,7 +120,7 @@ class Model {
   const BlockSizes& sizes(int block) const;
   PortInfo inputPort(int block, int port) const;
   PortInfo outputPort(int block, int port) const;
-  std::vector<double> output(int block, int port) const;
+  const std::vector<double>& output(int block, int port) const;
   double resolvedSampleTime(int block) const;
   void* pwork(int block, int slot) const;
   // The text pointer the block last left in its error status (null if none).

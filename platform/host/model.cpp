@@ -1,6 +1,7 @@
 // Model building, callbacks run on a block, and inspection.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "failure.h"
@@ -106,11 +107,15 @@ void Model::connect(int from, int fromPort, int to, int toPort) {
 }
 
 void Model::setInport(int inport, const std::vector<double>& values) {
+  setInport(inport, values.data(), values.size());
+}
+
+void Model::setInport(int inport, const double* values, size_t count) {
   Block& b = block(inport);
   if (!b.isInport()) throw std::invalid_argument("Block " + b.name + " is not an inport.");
-  if (values.size() != b.outputs[0].buffer.size())
-    throw std::invalid_argument("Inport " + b.name + ": wrong number of values.");
-  b.outputs[0].buffer = values;
+  std::vector<double>& buffer = b.outputs[0].buffer;
+  if (count != buffer.size()) throw std::invalid_argument("Inport " + b.name + ": wrong number of values.");
+  std::copy(values, values + count, buffer.begin());
 }
 
 Status Model::invoke(Block& b, ssCallId callback, int port, int arg, const DimsInfo_T* dims) {
@@ -157,7 +162,7 @@ PortInfo Model::outputPort(int id, int port) const {
   return b.outputs.at(port).info;
 }
 
-std::vector<double> Model::output(int id, int port) const { return block(id).outputs.at(port).buffer; }
+const std::vector<double>& Model::output(int id, int port) const { return block(id).outputs.at(port).buffer; }
 
 double Model::resolvedSampleTime(int id) const { return block(id).sampleTime; }
 

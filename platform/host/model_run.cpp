@@ -45,7 +45,8 @@ Status Model::step() {
     Block& b = *m_blocks[id];
     if (b.isInport()) continue;
     const long since = k - b.offsetSteps;
-    if (b.periodSteps != 0 && (since < 0 || since % b.periodSteps != 0)) continue;
+    // A period of one step needs no division.
+    if (b.periodSteps != 0 && (since < 0 || (b.periodSteps != 1 && since % b.periodSteps != 0))) continue;
     gatherInputs(b);
     if (Status s = invoke(b, SS_CALL_OUTPUTS); !s.ok()) {
       terminate();

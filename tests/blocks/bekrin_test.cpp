@@ -126,25 +126,44 @@ TEST_F(BekrinBlock, AMissingFileIsNamedInAnErrorTextThatOutlivesTheCallback) {
   }
 }
 
-TEST_F(BekrinBlock, APathIsUsedUpTo199CharactersAndCutBeyond) {
+// A character-array parameter holding text as it is, NUL characters included.
+Param charArray(const std::string& text) {
+  mxArray* array = mxCreateNumericMatrix(1, text.size(), mxCHAR_CLASS, mxREAL);
+  mxChar* chars = static_cast<mxChar*>(mxGetData(array));
+  for (size_t i = 0; i < text.size(); ++i) chars[i] = static_cast<unsigned char>(text[i]);
+  return Param::adopt(array);
+}
+
+TEST_F(BekrinBlock, APathOf199CharactersIsUsedWholeAndNoLongerOneIsCut) {
   ASSERT_LT(dir.size(), 150u) << "temporary folder too deep for this test";
   const std::string whole = dir + "/" + std::string(199 - dir.size() - 1, 'r');
   ASSERT_EQ(whole.size(), 199u);
   writeFile(whole, readFile(heater));
-
-  for (const std::string& param : {whole, whole + "x", whole + std::string(300, 'x')}) {
+  {
     Model m;
-    const int b = m.addBlock("rules", bekrin, {Param::text(param)});
-    ASSERT_TRUE(m.start().ok()) << param.size() << " characters";
+    const int b = m.addBlock("rules", bekrin, {Param::text(whole)});
+    ASSERT_TRUE(m.start().ok());
     ASSERT_TRUE(m.step().ok());
     EXPECT_EQ(std::string(ruleBaseOf(m.output(b, 0))->m_name), whole);
     EXPECT_TRUE(m.terminate().ok());
   }
-
-  const std::string absent = dir + "/" + std::string(300, 'm');
+  // Longer paths, one of them naming an existing file: never the file at the cut path.
+  const std::string deep = dir + "/" + std::string(150, 'd');
+  std::filesystem::create_directory(deep);
+  const std::string existing = deep + "/" + std::string(100, 'f');
+  writeFile(existing, readFile(heater));
+  for (const std::string& path : {whole + "x", whole + std::string(300, 'x'), existing}) {
+    Model m;
+    const int b = m.addBlock("rules", bekrin, {Param::text(path)});
+    expectError(m.start(), "rules", "mdlStart",
+                "File '" + path.substr(0, 199) + "...' not opened: the path is longer than 199 characters");
+    EXPECT_EQ(m.pwork(b, 0), nullptr);
+  }
+  // A path that goes on after a NUL character names another file than the one before it.
   Model m;
-  m.addBlock("rules", bekrin, {Param::text(absent)});
-  expectError(m.start(), "rules", "mdlStart", "File '" + absent.substr(0, 199) + "' does not exists");
+  m.addBlock("rules", bekrin, {charArray(heater + std::string(1, '\0') + ".bak")});
+  expectError(m.start(), "rules", "mdlStart",
+              "File '" + heater + "' not opened: the path goes on after a NUL character");
 }
 
 TEST_F(BekrinBlock, TheParameterMustBeOneCharacterArray) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "chain_fixture.h"
 #include "esyntax.h"
 #include "fuzzyset.h"
 #include "inference.h"
 #include "node_chain.h"
+#include "rb_write.h"
+#include "reference_rule_base.h"
 #include "thrown_text.h"
 
 namespace {
@@ -207,6 +211,68 @@ TEST(DulmatInNodeChain, TheRuleBaseKeepsTheMethodOfTheChosenRow) {
   }
   EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[0].method);
   EXPECT_EQ(nodes.dulmat.m_result->m_fuzzySet, nullptr);
+}
+
+// Whether every meaning of the rule base lies on the given universes: the
+// antecedents' in `inputs`, the first succedent's in `output`.
+bool meaningsOn(const CRuleBase& rb, const ChainSettings& universes) {
+  for (int i = 0; i < rb.m_values.m_nSize; ++i) {
+    const CValue* value = static_cast<const CValue*>(rb.m_values.at(i));
+    const chain::Universe& u =
+        value->m_variable >= 0 ? universes.inputs[value->m_variable] : universes.output;
+    const CFuzzySet* meaning = static_cast<const CFuzValue*>(value)->m_meaning;
+    if (meaning == nullptr || meaning->getUnivLow() != u.low || meaning->getUnivHigh() != u.high)
+      return false;
+  }
+  return true;
+}
+
+// Two output-variable blocks on one rule source, with universes of their
+// own, evaluated in an irregular order: each finds the meanings of its own
+// universes and gives the output of a rule base fitted to them alone.
+TEST(DulmatInNodeChain, TwoBlocksSharingOneRuleSourceEachGetMeaningsOnTheirOwnUniverses) {
+  ChainSettings narrow = heater();
+  ChainSettings wide = heater();
+  wide.inputs = {{0, 20}, {0, 20}};
+  wide.output = {0, 50};
+  qiv::Bekrin rules(narrow.rulesPath);
+  chaintest::NodeBranch branches[2] = {chaintest::NodeBranch(narrow), chaintest::NodeBranch(wide)};
+  chaintest::ReferenceRuleBase references[2] = {chaintest::ReferenceRuleBase(narrow),
+                                                chaintest::ReferenceRuleBase(wide)};
+  const ChainSettings* universes[2] = {&narrow, &wide};
+  const std::string order = "0010110001110100";
+  for (size_t k = 0; k < order.size(); ++k) {
+    const int b = order[k] - '0';
+    const std::vector<double> x = {0.6 * k, 9.5 - 0.5 * k};
+    const double y = branches[b].step(rules, x);
+    EXPECT_TRUE(meaningsOn(*rules.m_rules->m_ruleBase, *universes[b])) << "step " << k;
+    const double expected = references[b].evaluate(x);
+    EXPECT_EQ(std::memcmp(&y, &expected, sizeof y), 0) << "step " << k << ": " << y << " != " << expected;
+  }
+}
+
+// A term check that failed is not taken for a current one: the next step
+// checks again and fails again, until the universes fit once more.
+TEST(DulmatInNodeChain, AFailedTermCheckFailsAgainAtTheNextStep) {
+  chaintest::NodeChain nodes(heater());
+  const double fitting = nodes.step({1, 2});
+  // Both inputs share one context; "about 5" lies outside [0, 4].
+  const auto setUniverses = [&nodes](const CInterval& u) {
+    for (auto& pomtel : nodes.pomtels) pomtel->m_inputVariable->m_fuzzyVariable->context() = u;
+  };
+  setUniverses({0, 4});
+  for (int step = 0; step < 2; ++step) {
+    try {
+      nodes.step({1, 2});
+      ADD_FAILURE() << "no error at step " << step;
+    } catch (ESyntaxRB* error) {
+      releaseESyntaxRB(error);
+    }
+  }
+  setUniverses({0, 10});
+  const double again = nodes.step({1, 2});
+  EXPECT_EQ(std::memcmp(&again, &fitting, sizeof again), 0);
+  EXPECT_TRUE(meaningsOn(nodes.ruleBase(), heater()));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #define S_FUNCTION_NAME frame_sink
 #define S_FUNCTION_LEVEL 2
 
+#include <memory>
+
 #include "simstruc.h"
 
 #include "sfunction_frame.h"
@@ -39,12 +41,12 @@ class Sink : public qiv::NodeBase {
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-  qiv::runReporting(S, [S] { ssGetPWork(S)[0] = new Sink; });
+  qiv::startBlock(S, [S] { qiv::keepWorkObjects(S, std::make_unique<Sink>()); });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-  qiv::runReporting(S, [S] {
+  qiv::evaluateBlock(S, [S] {
     qiv::NodeBase* node = qiv::nodeOf(S);
     node->process({qiv::readObjectSignal(S, 0)});
     ssGetOutputPortRealSignal(S, 0)[0] = qiv::wrapper_cast<qiv::WDouble>(node->outputs[0])->m_value;

@@ -6,6 +6,7 @@
 #define S_FUNCTION_LEVEL 2
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "simstruc.h"
@@ -45,16 +46,16 @@ class Source : public qiv::NodeBase {
 #define MDL_START
 #if defined(MDL_START)
 static void mdlStart(SimStruct* S) {
-  qiv::runReporting(S, [S] {
+  qiv::startBlock(S, [S] {
     char text[64] = "";
     mxGetString(ssGetSFcnParam(S, 0), text, sizeof text);
-    ssGetPWork(S)[0] = new Source(text);
+    qiv::keepWorkObjects(S, std::make_unique<Source>(text));
   });
 }
 #endif
 
 static void mdlOutputs(SimStruct* S, int_T) {
-  qiv::runReporting(S, [S] { qiv::evaluateNode(S, {}); });
+  qiv::evaluateBlock(S, [S] { qiv::evaluateNode(S, {}); });
 }
 
 #include "simulink.c"

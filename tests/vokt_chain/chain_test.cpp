@@ -3,43 +3,27 @@
 // front end.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "chain_fixture.h"
 #include "chain_model.h"
 #include "inference.h"
-#include "rb_write.h"
+#include "reference_rule_base.h"
 
 namespace {
 
 using chain::ChainSettings;
 
-// The rule file read here and fitted as the output-variable block fits it,
-// with the chain's methods.
-class Reference {
- public:
-  explicit Reference(const ChainSettings& s) : m_rb(new CRuleBase) {
-    m_rb->load(s.rulesPath.c_str());
-    for (size_t i = 0; i < s.inputs.size(); ++i) fit(static_cast<int>(i), s.inputs[i]);
-    fit(~0, s.output);
-    checkTerms(m_rb.get());
-    m_rb->m_infMethod = inferenceMethodTable[static_cast<int>(s.inference - 1)].method;
-    m_rb->m_defuzzMethod = defuzzificationMethodTable[static_cast<int>(s.defuzzification - 1)].method;
-  }
-  double evaluate(std::vector<double> x) { return m_rb->evaluate(x.data()); }
-
- private:
-  void fit(int variable, const chain::Universe& u) {
-    CInterval& context = m_rb->variableAt(variable)->context();
-    context.low = u.low;
-    context.high = u.high;
-  }
-  std::unique_ptr<CRuleBase> m_rb;
-};
+using Reference = chaintest::ReferenceRuleBase;
 
 // An n-by-n grid over the input universes, first input varying fastest.
 std::vector<std::vector<double>> grid(const ChainSettings& s, int n) {
@@ -95,6 +79,41 @@ TEST(Chain, MatchesTheRuleBasesEvaluationOnUniversesOtherThanTheFilesContexts) {
   balance.inputs = {{-1, 1}, {-3, 3}};
   balance.output = {-5, 5};
   expectChainMatchesEvaluate(balance, grid(balance, 6));
+}
+
+// The output-variable block skips a term check that can only give the same
+// again: over long runs every output is bit for bit that of a chain that
+// checks the terms at every step.
+TEST(Chain, GivesTheOutputsOfATermCheckAtEveryStep) {
+  ChainSettings heaterWide = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
+  heaterWide.inputs = {{0, 20}, {0, 20}};
+  heaterWide.output = {0, 50};
+  ChainSettings balanceNarrow = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
+  balanceNarrow.inputs = {{-1, 1}, {-3, 3}};
+  balanceNarrow.output = {-5, 5};
+  std::vector<ChainSettings> chains = {heaterWide, balanceNarrow};
+  for (const char* file : {"heater.rules", "balance.rules", "fan.rules"})
+    chains.push_back(chain::settingsFromRuleFile(chaintest::example(file)));
+  for (ChainSettings s : chains)
+    for (int row = 1; row < defuzzificationMethodCount; ++row) {
+      s.defuzzification = row;
+      SCOPED_TRACE(s.rulesPath + ", defuzzification " + std::to_string(row));
+      Reference everyStep(s, true);
+      chain::Chain c(s, VOKT_MEX_DIR);
+      ASSERT_TRUE(c.start().ok());
+      unsigned state = 12345;
+      const auto uniform = [&state](const chain::Universe& u) {
+        state = state * 1103515245u + 12345u;
+        return u.low + (u.high - u.low) * ((state >> 8) % 1001) / 1000.0;
+      };
+      for (int k = 0; k < 300; ++k) {
+        const std::vector<double> x = {uniform(s.inputs[0]), uniform(s.inputs[1])};
+        double y = 0;
+        ASSERT_TRUE(c.step(x, y).ok()) << k;
+        const double expected = everyStep.evaluate(x);
+        ASSERT_EQ(std::memcmp(&y, &expected, sizeof y), 0) << "step " << k << ": " << y << " != " << expected;
+      }
+    }
 }
 
 TEST(Chain, TakesItsDefaultsFromTheRuleFile) {
@@ -154,10 +173,10 @@ struct ProgramRun {
   std::string out;
 };
 
-ProgramRun runChain(const std::string& arguments, const std::string& input) {
-  chaintest::TempFile samples("samples.csv", input);
-  const std::string command =
-      std::string(VOKT_CHAIN_PROGRAM) + " " + arguments + " < " + samples.path() + " 2>&1";
+// The program with arguments and shell redirections, its standard error
+// joined to its output.
+ProgramRun runProgram(const std::string& arguments) {
+  const std::string command = std::string(VOKT_CHAIN_PROGRAM) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ProgramRun run{-1, ""};
   char buffer[256];
@@ -165,6 +184,11 @@ ProgramRun runChain(const std::string& arguments, const std::string& input) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+ProgramRun runChain(const std::string& arguments, const std::string& input) {
+  chaintest::TempFile samples("samples.csv", input);
+  return runProgram(arguments + " < " + samples.path());
 }
 
 TEST(ChainProgram, PrintsTheCrispOutputOfEveryRow) {
@@ -192,6 +216,54 @@ TEST(ChainProgram, ItsOptionsReplaceTheRuleFilesDefaults) {
   EXPECT_EQ(run.out, text);
 }
 
+// How often a file is opened while `action` runs. Closes are watched too, so
+// that the queue holds no two equal events in a row, which it would merge.
+template <class Action>
+int opensDuring(const std::string& path, Action action) {
+  const int watch = inotify_init1(IN_NONBLOCK);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_CLOSE), 0);
+  action();
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+    for (char* at = events; at < events + got;
+         at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+      opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
+  close(watch);
+  return opens;
+}
+
+TEST(ChainProgram, WithEveryOptionGivenTheRuleFileIsReadByTheRuleSourceBlockAlone) {
+  std::ifstream example(chaintest::example("heater.rules"));
+  const chaintest::TempFile rules("heater.rules", std::string(std::istreambuf_iterator<char>(example), {}));
+  ProgramRun run;
+  const int opens = opensDuring(rules.path(), [&] {
+    run = runChain("-r " + rules.path() + " -i 0,10 -i 0,10 -o 0,100 -m 2 -d 5", "2.5,7\n");
+  });
+  ASSERT_EQ(run.status, 0) << run.out;
+  Reference reference({rules.path(), {{0, 10}, {0, 10}}, {0, 100}, 2, 5});
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g\n", reference.evaluate({2.5, 7}));
+  EXPECT_EQ(run.out, text);
+  EXPECT_EQ(opens, 2) << "the block's test that the file exists, then its reader";
+}
+
+// Every spelling of a number that the C library reads is read alike, and
+// what it refuses stays refused.
+TEST(ChainProgram, ReadsNumbersAsTheCLibraryDoes) {
+  const std::string heater = "--rules " + chaintest::example("heater.rules");
+  const ProgramRun same = runChain(heater, "5,2.5\n+5,2.50\n 5,0x1.4p1\n5e0,25e-1\t\n0.5e1 ,2.5\r\n");
+  ASSERT_EQ(same.status, 0) << same.out;
+  const std::string first = same.out.substr(0, same.out.find('\n') + 1);
+  EXPECT_EQ(same.out, first + first + first + first + first);
+  for (const char* refused : {"1e-310,1", "1e400,1", "1e-400,1"}) {
+    const ProgramRun run = runChain(heater, std::string(refused) + "\n");
+    EXPECT_EQ(run.status, 1) << refused;
+    EXPECT_NE(run.out.find("is not a number"), std::string::npos) << refused;
+  }
+}
+
 TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
   const std::string heater = "--rules " + chaintest::example("heater.rules");
   struct Case {
@@ -214,6 +286,10 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
       {heater, "2abc,1\n", 1, "vokt-chain: line 1: '2abc' is not a number\n"},
       {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
       {heater, "5,5,\n", 1, "vokt-chain: line 1: '' is not a number\n"},
+      {heater, std::string("5,5\0x\x7f\\\n", 8), 1,
+       "vokt-chain: line 1: '5\\x00x\\x7f\\\\' is not a number\n"},
+      {heater, "1," + std::string(100000, '7') + "x\n", 1,
+       "vokt-chain: line 1: '" + std::string(64, '7') + "...' (100001 bytes) is not a number\n"},
       {heater + " /tmp", "", 1, "vokt-chain: cannot read the samples '/tmp'\n"},
       {heater + " >/dev/full", "1,1\n", 1, ""},  // the messages go to /dev/full too
       {heater + " --inference many", "", 2,
@@ -228,8 +304,16 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
     const size_t error = run.out.find("vokt-chain:");
     EXPECT_EQ(error == std::string::npos ? run.out : run.out.substr(error), c.out) << c.arguments;
   }
-  // The echoed field ends at its NUL byte, so only the status tells.
-  EXPECT_EQ(runChain(heater, std::string("5,5\0xyz\n", 8)).status, 1);
+}
+
+TEST(ChainProgram, AClosedStandardInputIsAnErrorAnEmptyOneIsNot) {
+  const std::string heater = "--rules " + chaintest::example("heater.rules");
+  const ProgramRun closed = runProgram(heater + " <&-");
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.out, "vokt-chain: cannot read the samples '-': standard input is closed\n");
+  const ProgramRun empty = runProgram(heater + " </dev/null");
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out, "");
 }
 
 TEST(ChainProgram, HelpExplainsEveryOption) {

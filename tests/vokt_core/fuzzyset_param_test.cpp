@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -207,6 +208,30 @@ TEST(ParamSet, MovedParametersRoundAsTheBoundFormula) {
   }
 }
 
+// Sampling a shape gives, bit for bit, its membership at every grid point,
+// on grids whose points include the kernels, the supports and the bounds.
+TEST(ParamSet, SamplesAreTheMembershipAtTheGridPoints) {
+  const std::vector<std::shared_ptr<CFuzzySet>> shapes = {
+      std::make_shared<CFuzzyTriangSet>(0.1, 0.35, 0.8, 0, 1),
+      std::make_shared<CFuzzyTrapezoidSet>(-3, -1, 2, 2, -5, 5),
+      std::make_shared<CFuzzyQuadraticSet>(0.2, 0.3, 0.4, 0.4, 0.55, 0.9, 0, 1),
+      std::make_shared<CFuzzyQuadraticSet>(0, 0, 0, 1, 1, 1, 0, 1),
+      std::make_shared<CFuzzyGaussianSet>(0.02, 0.4, 0.6, 0.05, 0, 1)};
+  for (const auto& shape : shapes)
+    for (int32_t n : {2, 3, 101, 301}) {
+      std::unique_ptr<CFuzzyDiscreteSet> sampled(shape->discretize(&n));
+      const double low = shape->getUnivLow(), high = shape->getUnivHigh();
+      ASSERT_EQ(sampled->m_totalMembNum, n);
+      for (int32_t i = 0; i < n; ++i) {
+        double x = low + ((high - low) * i) / (n - 1);
+        x = x > high ? high : x;
+        const double expected = shape->membership(&x);
+        EXPECT_EQ(std::memcmp(&sampled->m_membDeg[i], &expected, sizeof expected), 0)
+            << shape->typeName() << " n=" << n << " i=" << i;
+      }
+    }
+}
+
 TEST(ParamSet, CopyOwnsItsUniverse) {
   CFuzzyTriangSet copy(triangle);
   EXPECT_NE(copy.m_universe, triangle.m_universe);
@@ -242,10 +267,6 @@ TEST(ParamSetDeathTest, ChecksStopAtTheirAssertions) {
        "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high"},
   };
   for (const Case& k : cases) EXPECT_DEATH(k.run(), assertion(k.text, k.file)) << k.text;
-}
-
-TEST(ParamSetDeathTest, AlphaCutSetIsNotAvailable) {
-  EXPECT_DEATH(triangle.toACutSet(4, nullptr), assertion("toACutSet is not available", "fuzzyset.cpp"));
 }
 
 }  // namespace

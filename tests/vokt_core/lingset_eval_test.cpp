@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lingset.h"
+#include "user_term.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ using SetPtr = std::unique_ptr<CFuzzyDiscreteSet>;
 using Degrees = std::vector<double>;
 
 const int POINTS = 101;
-
-void addUserTerm(CBasicSettings& s, const char* name, CFuzzySet* set) {
-  char** names = new char* [2] { strdup(name), nullptr };
-  s.m_userTerms.setAtGrowing(s.m_userTerms.m_nSize, new CNamedItem{names, set});
-}
 
 SetPtr eval(CBasicSettings& s, const char* text, int points = POINTS) {
   return SetPtr(s.parse(text, points));

@@ -17,6 +17,7 @@
 #include "fuzzyset.h"
 #include "inference.h"
 #include "lingset.h"
+#include "rb_roundtrip.h"
 #include "rb_write.h"
 #include "rulebase.h"
 
@@ -51,6 +52,10 @@ Outcome loadPath(CRuleBase& rb, const char* path) {
   try {
     rb.load(path);
     outcome.loaded = true;
+    // Every file read whole writes back to the same rule base.
+    const std::string written = std::string(path) + ".written";
+    EXPECT_EQ("", roundtrip::roundTripFault(rb, written, true));
+    std::remove(written.c_str());
   } catch (ESyntax* e) {
     EXPECT_EQ(0, e->position);
     outcome.message = e->message ? e->message : "";
@@ -775,6 +780,68 @@ TEST(RuleFileReader, TermCheckFailureKeepsTheRuleBaseAsRead) {
   }
   EXPECT_EQ(2, rb.ruleCount());
   EXPECT_EQ("very nothing", term(rb, -1, 1));
+}
+
+namespace {
+
+// kGood with the antecedent's settings and `count` user terms u0, u1, ...
+std::string withUserTerms(const char* settings, int count) {
+  std::string terms;
+  for (int k = 0; k < count; ++k)
+    terms +=
+        " UserTerm\n  name=u" + std::to_string(k) + "\n  type=triang\n  parameters= 2 5 8\n End_UserTerm\n";
+  return replaced(replaced(kGood, " settings=linguistic\n context=<0,10>", settings),
+                  " UserTerm\n  name=warm, mild\n  type=triang\n  parameters= 2 5 8\n End_UserTerm\n",
+                  terms.c_str());
+}
+
+}  // namespace
+
+// The term evaluator matches only the first 100 user terms of a variable.
+TEST(RuleFileReader, WarnsOnStandardErrorOfUserTermsPastTheMatcherLimit) {
+  const std::string warning =
+      "warning: variable 'x' has more than 100 user terms; rules cannot use those after the 100th\n";
+  const struct {
+    const char* settings;
+    int fileTerms;
+    bool warns;
+  } cases[] = {
+      {" settings=linguistic\n context=<0,10>", 100, false},
+      {" settings=linguistic\n context=<0,10>", 101, true},
+      {" settings=triang\n context=<0,10>", 97, false},  // after its own sm, me, bi
+      {" settings=triang\n context=<0,10>", 98, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.settings) + " " + std::to_string(c.fileTerms));
+    std::string text = withUserTerms(c.settings, c.fileTerms);
+    text = replaced(text, "\"warm\" | \"sm\"", "\"u96\" | \"sm\"");
+    CRuleBase rb;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool loaded = loadText(rb, text).loaded;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(c.warns ? warning : "", err);
+  }
+}
+
+TEST(RuleFileReader, RefusesTermMeaningsOverTheSampleLimit) {
+  std::string rules;
+  for (int k = 0; k < 336; ++k)
+    rules += " \"about " + std::to_string(k % 10) + "." + std::to_string(k) + "\" | \"sm\"\n";
+  std::string text =
+      replaced(kGood, "AntVariable1\n name=x\n settings=linguistic\n context=<0,10>\n discretization=11",
+               "AntVariable1\n name=x\n settings=linguistic\n context=<0,10>\n discretization=100000");
+  text = replaced(replaced(text, " \"sm\" | \"bi\"\n \"warm\" | \"sm\"\n", rules.c_str()), "NumberOfRules=2",
+                  "NumberOfRules=336");
+  CRuleBase rb;
+  const Outcome outcome = loadText(rb, text);
+  EXPECT_FALSE(outcome.loaded);
+  EXPECT_EQ(
+      "term meanings would need 33600011 samples, more than the limit of 33554432 "
+      "(one per grid point of each distinct term)",
+      outcome.message);
 }
 
 TEST(RuleFileReader, LoadingAgainReplacesTheRuleBase) {

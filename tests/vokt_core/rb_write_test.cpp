@@ -203,3 +203,48 @@ TEST(TermCheck, RefusesAGridBelowTwoPointsWhereFuzzyTermsNeedOne) {
   EXPECT_EQ(1.0, coefficients[0]);
   EXPECT_EQ(2.0, coefficients[1]);
 }
+
+// Every fuzzy value counts with its variable's whole grid; linear
+// combinations and deleted values take none, and a value shared by an alias
+// counts once. The terms do not parse, so that nothing is sampled when the
+// rule base is within the limit.
+TEST(TermCheck, RefusesMeaningsOverTheSampleLimitBeforeComputingAny) {
+  const int fullGrids = static_cast<int>(MEANING_SAMPLE_LIMIT / 100000);  // 335
+  const int rest = static_cast<int>(MEANING_SAMPLE_LIMIT % 100000);       // 54432
+  for (const int over : {0, 1}) {
+    CRuleBase rb;
+    CSettings* shared = new CLinguisticSettings(0, 1);
+    const int fine = addAntecedent(rb, "fine", shared, 100000);
+    const int alias = addAntecedent(rb, "alias", shared, 100000);
+    const int coarse = addAntecedent(rb, "coarse", new CLinguisticSettings(0, 1), rest - 2 + over);
+    const int pair = addAntecedent(rb, "pair", new CTriangSettings(0, 1), 2);
+    const int linc = addSuccedent(rb, "y", new CLinCSettings(0, 1), 100000);
+    for (int k = 0; k < fullGrids; ++k) {
+      const std::string text = "bad " + std::to_string(k);
+      rb.internValue(text.c_str(), fine);
+      rb.internValue(text.c_str(), alias);
+    }
+    rb.internValue("bad", coarse);
+    rb.internValue("bad", pair);
+    rb.internValue("1 + x1", linc);
+    delete valueAt(rb, rb.internValue("gone", fine));
+    rb.m_values.at(rb.m_values.m_nSize - 1) = nullptr;
+
+    try {
+      checkTerms(&rb);
+      ADD_FAILURE() << "the term check passed";
+    } catch (ESyntaxRB* e) {
+      EXPECT_EQ(0, over) << "within the limit every value is tried";
+      releaseESyntaxRB(e);
+    } catch (ESyntax* e) {
+      EXPECT_EQ(1, over);
+      EXPECT_EQ(
+          "term meanings would need 33554433 samples, more than the limit of 33554432 "
+          "(one per grid point of each distinct term)",
+          std::string(e->message));
+      EXPECT_EQ(nullptr, e->text);
+      delete e;
+    }
+    EXPECT_EQ(nullptr, rb.m_inputs);
+  }
+}

@@ -16,6 +16,7 @@
 #include "lingset.h"
 #include "rb_write.h"
 #include "rulebase_fixture.h"
+#include "rulebase_intern.h"
 
 namespace {
 
@@ -160,6 +161,53 @@ TEST(RuleBaseInterning, LinearCombinationValuesOnlyForLinCSuccedents) {
   // The meaning compacts the text; later interning compares with that form.
   EXPECT_STREQ("0.5 + 2*x1 - x2", value->m_text);
   EXPECT_EQ(value, valueAt(rb, rb.internValue("0.5 + 2*x1 - x2", linc)));
+}
+
+namespace {
+
+// Variables sharing settings and grids in every way that interning tells
+// apart, and values already interned, one of them since deleted.
+void buildForInterning(CRuleBase& rb) {
+  CSettings* shared = new CTriangSettings(0, 10);
+  addAntecedent(rb, "x", shared);
+  addAntecedent(rb, "alias", shared);
+  addAntecedent(rb, "other", new CTriangSettings(0, 10));
+  addAntecedent(rb, "coarse", shared, 51);
+  addSuccedent(rb, "y", new CLinCSettings(0, 1));
+  rb.internValue("me", 1);
+  delete valueAt(rb, rb.internValue("gone", 0));
+  rb.m_values.at(1) = nullptr;
+  rb.internValue("bi", 2);
+}
+
+}  // namespace
+
+TEST(RuleBaseInterning, AnIndexGivesTheValuesIndicesAndCountsOfTheScan) {
+  CRuleBase scanned, indexed;
+  buildForInterning(scanned);
+  buildForInterning(indexed);
+  CValueIndex index(indexed);
+  const struct {
+    const char* text;
+    int variable;
+  } terms[] = {{"me", 0}, {"me", 3}, {"gone", 1}, {"bi", 2},  {"bi", 0},  {"sm", 0}, {"sm", 1},
+               {"sm", 2}, {"sm", 3}, {"sm ", 0},  {"x1", -1}, {"x1", -1}, {"x1", 0}, {"gone", 0},
+               {"me", 1}, {"bi", 2}, {"sm", 1},   {"", 0},    {"", 1}};
+  for (const auto& t : terms) {
+    const int expected = scanned.internValue(t.text, t.variable);
+    EXPECT_EQ(expected, index.internValue(t.text, t.variable)) << t.text << " " << t.variable;
+  }
+  ASSERT_EQ(scanned.m_values.m_nSize, indexed.m_values.m_nSize);
+  for (int i = 0; i < scanned.m_values.m_nSize; ++i) {
+    CValue* a = valueAt(scanned, i);
+    CValue* b = valueAt(indexed, i);
+    ASSERT_EQ(a == nullptr, b == nullptr) << i;
+    if (a == nullptr) continue;
+    EXPECT_STREQ(a->m_text, b->m_text) << i;
+    EXPECT_EQ(a->m_variable, b->m_variable) << i;
+    EXPECT_EQ(a->m_refCount, b->m_refCount) << i;
+    EXPECT_EQ(dynamic_cast<CLinCValue*>(a) == nullptr, dynamic_cast<CLinCValue*>(b) == nullptr) << i;
+  }
 }
 
 TEST(RuleBase, RuleCountIsTheLengthOfTheFirstAntecedentColumn) {

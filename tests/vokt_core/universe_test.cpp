@@ -122,6 +122,10 @@ TEST(ACut, ComparisonsAndDistance) {
   EXPECT_FALSE(CACut::isSubsetOf(CACut(0.0, 1.0), CACut(0.2, 0.4)));
   EXPECT_FALSE(CACut::isSupersetOf(CACut(0.2, 0.4), CACut(0.0, 1.0)));
   EXPECT_TRUE(CACut::isSupersetOf(CACut(0.0, 1.0), CACut(0.2, 0.4)));
+  // A cut without boxes holds nothing: only an empty cut lies inside it.
+  EXPECT_TRUE(CACut::isSubsetOf(CACut(1, 1), CACut(0, 1)));
+  EXPECT_FALSE(CACut::isSubsetOf(CACut(0.2, 0.4), CACut(0, 1)));
+  EXPECT_FALSE(CACut::isSubsetOf(CACut(0.2, 0.4), CACut(1, 0)));
 }
 
 TEST(ACut, OneCoordinateMembershipReadsDimensionZeroOnly) {

@@ -7,6 +7,7 @@
 #include "fegrammar.h"
 #include "lingexpr.h"
 #include "lingset.h"
+#include "textutil.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ bool readNumber(const char* text, double* value, int32_t* length) {
   while (isNumberChar(text[end])) ++end;
   const std::string stretch(text, end);
   int consumed = 0;
+  const ClassicNumbers classic;
   if (std::sscanf(stretch.c_str(), "%lf%n", value, &consumed) != 1) return false;
   *length = consumed;
   return true;

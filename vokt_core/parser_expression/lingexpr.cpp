@@ -6,6 +6,7 @@
 
 #include "esyntax.h"
 #include "lingset.h"
+#include "textutil.h"
 #include "universe.h"
 
 namespace {
@@ -33,7 +34,10 @@ char* appendHedge(char* at, int32_t hedge) {
   return at;
 }
 
-char* appendNumber(char* at, double value) { return at + std::sprintf(at, "%g", value); }
+char* appendNumber(char* at, double value) {
+  const ClassicNumbers classic;
+  return at + std::sprintf(at, "%g", value);
+}
 
 // Text of an atomic term with its sign and hedge.
 void writeAtomicTerm(char* buffer, int32_t sign, int32_t hedge, int32_t atom) {

@@ -1,0 +1,330 @@
+// The rule-file writer: a rule base in the canonical layout of its text file.
+//
+// The whole file is composed before anything is written, so a rule base that
+// cannot be written leaves the stream or the file untouched. A text that the
+// reader would not give back whole (see the checks below) is refused.
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "esyntax.h"
+#include "fuzzyset.h"
+#include "inference.h"
+#include "lingset.h"
+#include "rb_write.h"
+#include "rulebase.h"
+#include "textutil.h"
+#include "vokt_assert.h"
+
+namespace {
+
+[[noreturn]] void refuse(const char* message, const char* text = nullptr) {
+  throw new ESyntax(message, 0, text);
+}
+
+// ---- texts that read back whole ----
+
+// Keys the reader finds at their first occurrence in the whole file; none
+// may stand in the description, which comes before them.
+const char* const descriptionKeywords[] = {"!END_COMMENT!",
+                                           "TypeOfDescription=",
+                                           "InfMethod=",
+                                           "DefuzzMethod=",
+                                           "UseFuzzyFilter=",
+                                           "NumberOfAntecedentVariables=",
+                                           "NumberOfSuccedentVariables=",
+                                           "NumberOfRules=",
+                                           "AntVariable",
+                                           "SucVariable",
+                                           "RULES"};
+
+// Keys that a name or a term would hide or cut when it held them.
+const char* const textKeywords[] = {"!COMMENT!",   "AntVariable", "SucVariable", "RULES",
+                                    "UserTerm",    "settings=",   "context=<",   "discretization=",
+                                    "lingparams=", "type=",       "parameters="};
+
+template <size_t N>
+bool holdsKeyword(const std::string& text, const char* const (&keywords)[N]) {
+  for (const char* keyword : keywords)
+    if (text.find(keyword) != std::string::npos) return true;
+  return false;
+}
+
+void requireReadsBack(bool whole, const char* what, const char* text) {
+  if (!whole) refuse((std::string("text does not read back: ") + what).c_str(), text);
+}
+
+// Bytes a name token keeps: 32 to 127 but the comma.
+bool isNameText(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 32 || c > 127 || c == ',') return false;
+  return !holdsKeyword(text, textKeywords);
+}
+
+// Between "!COMMENT!" and "!END_COMMENT!" on lines of their own: a CR next
+// to those line ends would join them.
+void checkDescription(const std::string& text) {
+  bool whole = text.front() != '\r' && text.back() != '\r' && !holdsKeyword(text, descriptionKeywords);
+  requireReadsBack(whole, "description", text.c_str());
+}
+
+// " name=" with blanks skipped before the name.
+void checkVariableName(const std::string& name) {
+  requireReadsBack(!name.empty() && name[0] != ' ' && isNameText(name), "variable name", name.c_str());
+}
+
+// "alias(" name ")": blanks before the ')' are dropped.
+void checkAliasName(const std::string& name) {
+  bool whole = name.find(')') == std::string::npos && !name.empty() && name.back() != ' ';
+  requireReadsBack(whole, "alias", name.c_str());
+}
+
+// "  name=" with the names joined by ", ": every name loses its trailing
+// blanks, every name after the first its leading blanks, and an empty one
+// after the first is skipped.
+void checkUserTermNames(const char* const* names) {
+  requireReadsBack(names[0] != nullptr, "user-term name", nullptr);
+  for (int k = 0; names[k]; ++k) {
+    const std::string name = names[k];
+    bool whole =
+        isNameText(name) && (name.empty() ? k == 0 : name.back() != ' ' && (k == 0 || name[0] != ' '));
+    requireReadsBack(whole, "user-term name", names[k]);
+  }
+}
+
+// Between double quotes, at least one byte long.
+void checkTerm(const std::string& term) {
+  bool whole = !term.empty() && term.find('"') == std::string::npos && !holdsKeyword(term, textKeywords);
+  requireReadsBack(whole, "term", term.c_str());
+}
+
+// ---- pieces of the file ----
+
+// "%g" with '.' as the decimal point, also where the host gave this thread
+// a locale of its own.
+std::string real(double x) {
+  const ClassicNumbers classic;
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", x);
+  return text;
+}
+
+std::string typeNameOf(CSettings* settings) {
+  HeapText name(settings->typeName());
+  return name.get();
+}
+
+const char* inferenceKeyword(InferenceMethod method) {
+  // Rows 0 to 4 are the ones a rule file names.
+  for (int row = 0; row < 5; ++row)
+    if (ruleFileInferenceTable[row].method == method) return ruleFileInferenceTable[row].keyword;
+  refuse("no rule-file keyword for the inference method", inferenceMethodName(method));
+}
+
+const char* defuzzificationKeyword(DefuzzificationMethod method) {
+  const char* keyword = defuzzificationMethodName(method);
+  if (!keyword) refuse("no rule-file keyword for the defuzzification method");
+  return keyword;
+}
+
+const char* descriptionTypeKeyword(int type) {
+  static const char* const keywords[] = {"linguistic", "takagi_sugeno", "singleton"};
+  if (type < 0 || type > 2) refuse("no rule-file keyword for the description type");
+  return keywords[type];
+}
+
+std::string header(const CRuleBase& rb) {
+  std::string text;
+  if (rb.m_description && *rb.m_description) {
+    checkDescription(rb.m_description);
+    text += std::string("!COMMENT!\n") + rb.m_description + "\n!END_COMMENT!\n\n";
+  }
+  text += std::string("TypeOfDescription=") + descriptionTypeKeyword(rb.m_typeOfDescription) + "\n";
+  text += std::string("InfMethod=") + inferenceKeyword(rb.m_infMethod) + "\n";
+  text += std::string("DefuzzMethod=") + defuzzificationKeyword(rb.m_defuzzMethod) + "\n";
+  text += std::string("UseFuzzyFilter=") + (rb.m_useFuzzyFilter ? "true" : "false") + "\n\n";
+  text += "NumberOfAntecedentVariables=" + std::to_string(rb.m_antecedents.m_nSize) + "\n";
+  text += "NumberOfSuccedentVariables=" + std::to_string(rb.m_succedents.m_nSize) + "\n";
+  text += "NumberOfRules=" + std::to_string(rb.ruleCount()) + "\n\n";
+  return text;
+}
+
+// Variables in file order: the antecedents, then the succedents.
+int variableAtPosition(const CRuleBase& rb, int position) {
+  int nAnt = rb.m_antecedents.m_nSize;
+  return position < nAnt ? position : ~(position - nAnt);
+}
+
+// The first variable before `position` in file order that shares the
+// settings of the variable there, or -1.
+int aliasSource(const CRuleBase& rb, int position) {
+  const CSettings* settings = rb.variableAt(variableAtPosition(rb, position))->m_settings;
+  for (int p = 0; p < position; ++p)
+    if (rb.variableAt(variableAtPosition(rb, p))->m_settings == settings) return p;
+  return -1;
+}
+
+// The variable that the reader's lookup finds for `name` among those read
+// before `position`: the succedents from the last to the first, then the
+// antecedents from the first.
+const CVariable* aliasLookup(const CRuleBase& rb, int position, const char* name) {
+  int nAnt = rb.m_antecedents.m_nSize;
+  for (int p = position - 1; p >= nAnt; --p)
+    if (std::strcmp(rb.variableAt(variableAtPosition(rb, p))->m_name, name) == 0)
+      return rb.variableAt(variableAtPosition(rb, p));
+  for (int p = 0; p < position && p < nAnt; ++p)
+    if (std::strcmp(rb.variableAt(p)->m_name, name) == 0) return rb.variableAt(p);
+  return nullptr;
+}
+
+std::string aliasLine(const CRuleBase& rb, int position, int source) {
+  const char* name = rb.variableAt(variableAtPosition(rb, source))->m_name;
+  checkAliasName(name);
+  const CVariable* found = aliasLookup(rb, position, name);
+  const CSettings* settings = rb.variableAt(variableAtPosition(rb, position))->m_settings;
+  requireReadsBack(found && found->m_settings == settings, "alias", name);
+  return std::string(" settings=alias(") + name + ")\n";
+}
+
+std::string userTermBlock(const CNamedItem& term) {
+  checkUserTermNames(term.m_names);
+  const CFuzzyParamSet* set = dynamic_cast<const CFuzzyParamSet*>(static_cast<const CFuzzySet*>(term.m_item));
+  if (!set) refuse("user-term set cannot be written", static_cast<const CFuzzySet*>(term.m_item)->typeName());
+  std::string text = " UserTerm\n  name=";
+  for (int k = 0; term.m_names[k]; ++k) text += std::string(k > 0 ? ", " : "") + term.m_names[k];
+  text += std::string("\n  type=") + set->typeName() + "\n  parameters=";
+  double params[6];
+  set->getParams(params);
+  for (int k = 0; k < set->paramCount(); ++k) text += " " + real(params[k]);
+  return text + "\n End_UserTerm\n";
+}
+
+// The user terms that triangular settings make themselves on their context:
+// the reader's settings make them again, so they are not written.
+int ownTriangularTerms(CBasicSettings& settings) {
+  const CInterval& context = settings.context();
+  CTriangSettings fresh(context.low, context.high);
+  int n = fresh.m_userTerms.m_nSize;
+  if (n > settings.m_userTerms.m_nSize) return 0;
+  for (int i = 0; i < n; ++i) {
+    char** own = namedItemAt(fresh.m_userTerms, i)->m_names;
+    char** present = namedItemAt(settings.m_userTerms, i)->m_names;
+    for (int k = 0; own[k] || present[k]; ++k)
+      if (!own[k] || !present[k] || std::strcmp(own[k], present[k]) != 0) return 0;
+  }
+  return n;
+}
+
+std::string userTermBlocks(CBasicSettings& settings, int first) {
+  std::string text;
+  for (int i = first; i < settings.m_userTerms.m_nSize; ++i)
+    text += userTermBlock(*namedItemAt(settings.m_userTerms, i));
+  return text;
+}
+
+std::string settingsLines(const CVariable& v) {
+  const std::string type = typeNameOf(v.m_settings);
+  const CInterval& context = v.context();
+  std::string text =
+      " settings=" + type + "\n context=<" + real(context.low) + "," + real(context.high) + ">\n";
+  if (type == "linguistic") {
+    CLinguisticSettings& settings = *static_cast<CLinguisticSettings*>(v.m_settings);
+    const CScaleParams p = settings.getScaleParams();
+    text += " discretization=" + std::to_string(v.m_discretization) + "\n";
+    text += " lingparams=" + real(p.m_smc2) + " " + real(p.m_mea1) + " " + real(p.m_centOfTerms) + " " +
+            real(p.m_bic1) + "\n";
+    text += userTermBlocks(settings, 0);
+  } else if (type == "triang") {
+    CBasicSettings& settings = *static_cast<CBasicSettings*>(v.m_settings);
+    text += userTermBlocks(settings, ownTriangularTerms(settings));
+  }
+  return text;
+}
+
+std::string variableBlock(const CRuleBase& rb, int side, int index) {
+  int nAnt = rb.m_antecedents.m_nSize;
+  int position = side == 0 ? index : nAnt + index;
+  const CVariable& v = *rb.variableAt(side == 0 ? index : ~index);
+  const std::string number = std::to_string(index + 1);
+  checkVariableName(v.m_name);
+  std::string text = (side == 0 ? "AntVariable" : "SucVariable") + number + "\n name=" + v.m_name + "\n";
+  int source = aliasSource(rb, position);
+  text += source >= 0 ? aliasLine(rb, position, source) : settingsLines(v);
+  return text + (side == 0 ? "End_AntVariable" : "End_SucVariable") + number + "\n\n";
+}
+
+std::string ruleLine(const CRuleBase& rb, int rule) {
+  std::string line = rb.m_enabled[rule] == 0 ? "#" : "";
+  auto addTerms = [&](const CDynArray& variables) {
+    for (int j = 0; j < variables.m_nSize; ++j) {
+      const CVariable* v = static_cast<CVariable*>(variables.at(j));
+      const char* term = static_cast<CValue*>(rb.m_values.at(v->m_ruleTerms.at(rule)))->m_text;
+      checkTerm(term);
+      line += std::string(" \"") + term + "\"";
+    }
+  };
+  addTerms(rb.m_antecedents);
+  line += " |";
+  addTerms(rb.m_succedents);
+  return line + "\n";
+}
+
+std::string ruleFileText(const CRuleBase& rb) {
+  localeGuard guard;
+  std::string text = header(rb);
+  for (int i = 0; i < rb.m_antecedents.m_nSize; ++i) text += variableBlock(rb, 0, i);
+  for (int j = 0; j < rb.m_succedents.m_nSize; ++j) text += variableBlock(rb, 1, j);
+  text += "RULES\n";
+  VOKT_ASSERT(rb.m_enabled != nullptr || rb.ruleCount() == 0);
+  if (rb.m_antecedents.m_nSize > 0)
+    for (int r = 0; r < rb.ruleCount(); ++r) text += ruleLine(rb, r);
+  return text + "END_RULES\n";
+}
+
+bool put(const std::string& text, FILE* stream) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+// Writes the text and flushes it; a short write or a failed flush is refused.
+void writeText(const std::string& text, FILE* stream) {
+  bool written = put(text, stream);
+  if (std::fflush(stream) != 0 || !written) refuse("cannot write file by write");
+}
+
+}  // namespace
+
+void writeWholeFile(const char* path, const std::string& text) {
+  FILE* file = path ? std::fopen(path, "w") : nullptr;
+  if (!file) refuse("cannot write file by open", path);
+  bool written = put(text, file);
+  if (std::fclose(file) != 0 || !written) refuse("cannot write file by write", path);
+}
+
+int saveRuleBase(CRuleBase* ruleBase, const char* path) {
+  writeWholeFile(path, ruleFileText(*ruleBase));
+  return 0;
+}
+
+int writeRuleBase(CRuleBase* ruleBase, FILE* stream) {
+  writeText(ruleFileText(*ruleBase), stream);
+  return 0;
+}
+
+void writeVariable(CRuleBase* ruleBase, FILE* stream, int side, int index) {
+  localeGuard guard;
+  writeText(variableBlock(*ruleBase, side, index), stream);
+}
+
+const char* inferenceMethodName(InferenceMethod method) {
+  for (const InferenceTableEntry& row : inferenceMethodTable)
+    if (row.method == method) return row.keyword;
+  return nullptr;
+}
+
+const char* defuzzificationMethodName(DefuzzificationMethod method) {
+  for (const DefuzzificationTableEntry& row : defuzzificationMethodTable)
+    if (row.method == method) return row.keyword;
+  return nullptr;
+}
