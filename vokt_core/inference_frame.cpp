@@ -1,6 +1,7 @@
 #include "inference_frame.h"
 
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 #include "esyntax.h"
@@ -30,13 +31,34 @@ const int* ruleColumn(CVariable* variable, int ruleCount) {
   return variable->m_ruleTerms.m_items;
 }
 
+// The grid point of one input, found once for each grid that the meanings
+// of its terms lie on.
+class InputOnGrid {
+ public:
+  explicit InputOnGrid(double x) : m_x(x) {}
+  const GridPoint& on(const CInterval& universe, int n) {
+    if (!m_point || n != m_n || universe.low != m_universe.low || universe.high != m_universe.high) {
+      m_point.emplace(m_x, universe.low, universe.high, n);
+      m_universe = universe;
+      m_n = n;
+    }
+    return *m_point;
+  }
+
+ private:
+  double m_x;
+  CInterval m_universe{0, 0};
+  int m_n = 0;
+  std::optional<GridPoint> m_point;
+};
+
 // The degree of `meaning` at *x, as its membership reads it: interpolated
 // at the input's grid point between two samples. A compressed meaning is
 // read in place, and it is 0 more than a sample away from its non-zero
 // stretch, where both samples are 0: there (with a sample to spare) nothing
 // is read. Other sets, and points outside the universe, are left to the
 // membership itself and its checks.
-double termDegree(const CFuzzyDiscreteSet& meaning, const double* x) {
+double termDegree(const CFuzzyDiscreteSet& meaning, const double* x, InputOnGrid& input) {
   if (typeid(meaning) == typeid(CCompressedFuzzyDiscreteSet) && meaning.m_universe->m_dim == 1) {
     const CCompressedFuzzyDiscreteSet& compressed = static_cast<const CCompressedFuzzyDiscreteSet&>(meaning);
     const CInterval& universe = *compressed.m_universe->m_bounds;
@@ -45,7 +67,7 @@ double termDegree(const CFuzzyDiscreteSet& meaning, const double* x) {
       const double position = (*x - universe.low) * (compressed.m_membNum[0] - 1);
       const double width = universe.high - universe.low;
       if (position < (compressed.m_first - 2) * width || position > (compressed.m_last + 2) * width) return 0;
-      const GridPoint point(*x, universe.low, universe.high, compressed.m_membNum[0]);
+      const GridPoint& point = input.on(universe, compressed.m_membNum[0]);
       const DegreeReader degrees(compressed);
       if (point.alone) return degrees.at(point.sample);
       return point.degree(degrees.at(point.sample), degrees.at(point.sample + 1));
@@ -82,10 +104,7 @@ DegreeReader::DegreeReader(const CFuzzyDiscreteSet& set)
   // non-zero stretch; a set of any other class may read its degrees otherwise.
   const std::type_info& type = typeid(set);
   if (type == typeid(CCompressedFuzzyDiscreteSet)) {
-    const CCompressedFuzzyDiscreteSet& compressed = static_cast<const CCompressedFuzzyDiscreteSet&>(set);
-    m_stored = compressed.m_membDeg;
-    m_storedFrom = compressed.m_first;
-    m_storedTo = compressed.m_last;
+    *this = DegreeReader(static_cast<const CCompressedFuzzyDiscreteSet&>(set));
   } else if (type == typeid(CFuzzyDiscreteSet)) {
     m_stored = set.m_membDeg;
     m_storedTo = set.m_totalMembNum - 1;
@@ -175,8 +194,9 @@ int CrispInferenceFrame::readTermDegrees() {
   size_t fewest = 0;
   for (int i = 0; i < m_antecedentCount; ++i) {
     size_t rules = 0;
+    InputOnGrid input(m_inputs[i]);
     for (int s = index.firstSlot(i); s < index.firstSlot(i + 1); ++s) {
-      degrees[s] = termDegree(*meaningOf(m_rb, index.valueOf(s)), &m_inputs[i]);
+      degrees[s] = termDegree(*meaningOf(m_rb, index.valueOf(s)), &m_inputs[i], input);
       if (degrees[s] != 0) rules += index.ruleCountOf(s);
     }
     if (rules == 0) return -1;

@@ -30,6 +30,8 @@ int symmetryFlag(CSettings& settings);
 class DegreeReader {
  public:
   explicit DegreeReader(const CFuzzyDiscreteSet& set);
+  explicit DegreeReader(const CCompressedFuzzyDiscreteSet& set)
+      : m_set(&set), m_stored(set.m_membDeg), m_storedFrom(set.m_first), m_storedTo(set.m_last) {}
   // k is one of the set's samples.
   double at(int k) const {
     if (m_stored == nullptr) return m_set->membDegAt(&k);
