@@ -53,20 +53,14 @@ class InputOnGrid {
 };
 
 // The degree of `meaning` at *x, as its membership reads it: interpolated
-// at the input's grid point between two samples. A compressed meaning is
-// read in place, and it is 0 more than a sample away from its non-zero
-// stretch, where both samples are 0: there (with a sample to spare) nothing
-// is read. Other sets, and points outside the universe, are left to the
-// membership itself and its checks.
+// at the input's grid point between two samples, which a compressed meaning
+// gives in place (0 outside its non-zero stretch). Other sets, and points
+// outside the universe, are left to the membership itself and its checks.
 double termDegree(const CFuzzyDiscreteSet& meaning, const double* x, InputOnGrid& input) {
   if (typeid(meaning) == typeid(CCompressedFuzzyDiscreteSet) && meaning.m_universe->m_dim == 1) {
     const CCompressedFuzzyDiscreteSet& compressed = static_cast<const CCompressedFuzzyDiscreteSet&>(meaning);
     const CInterval& universe = *compressed.m_universe->m_bounds;
-    if (universe.low <= *x && *x <= universe.high && universe.low < universe.high) {
-      // The sample position of x times the universe's width.
-      const double position = (*x - universe.low) * (compressed.m_membNum[0] - 1);
-      const double width = universe.high - universe.low;
-      if (position < (compressed.m_first - 2) * width || position > (compressed.m_last + 2) * width) return 0;
+    if (universe.low <= *x && *x <= universe.high) {
       const GridPoint& point = input.on(universe, compressed.m_membNum[0]);
       const DegreeReader degrees(compressed);
       if (point.alone) return degrees.at(point.sample);
