@@ -60,8 +60,10 @@ double selectGroup(CrispInferenceFrame& frame, double t, std::vector<int>& group
 }
 
 // Rule j's step at samples lo..hi, where its consequent degree is B(k): a
-// degree of 0 sets the sample's degree to 1 - X, a degree strictly between 0
-// and 1 lowers it to the rule's implication.
+// degree of 0 sets the sample's degree to 1 - X, one of 1 leaves it, any
+// other lowers it to the rule's implication (whose check stops at a degree
+// outside [0, 1]). The common degrees, strictly between 0 and 1, are told
+// apart first.
 template <typename Consequent>
 void applyRule(double A, double X, int lo, int hi, Consequent B, double* degrees) {
   CLukasiewiczImplication implication;
@@ -115,9 +117,9 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
     const double* B = opener.stretch();
     const int first = opener.first();
     const int last = opener.last() < to ? opener.last() : to;
-    for (int k = from; k < first; ++k) degrees[k] = 1 - X;
+    for (int k = from; k < first && k <= to; ++k) degrees[k] = 1 - X;
     for (int k = first; k <= last; ++k) degrees[k] = implication.CLukasiewiczImplication::compute(X, B[k - first]);
-    for (int k = last + 1; k <= to; ++k) degrees[k] = 1 - X;
+    for (int k = last + 1 > from ? last + 1 : from; k <= to; ++k) degrees[k] = 1 - X;
     j = 1;
   } else {
     for (int k = from; k <= to; ++k) degrees[k] = 1;

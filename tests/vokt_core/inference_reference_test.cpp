@@ -618,17 +618,17 @@ class PlainDiscreteSet : public CFuzzyDiscreteSet {
   const char* typeName() const override { return "plain"; }
 };
 
-// A meaning on the variable's grid, stored in full, compressed or as a set of
-// another type.
-CFuzzySet* randomMeaning(Random& random, const CVariable& variable) {
+// A meaning of `samples` samples over the variable's context, stored in full,
+// compressed or as a set of another type.
+CFuzzySet* randomMeaning(Random& random, const CVariable& variable, int samples) {
   const CBasicSettings* settings = static_cast<const CBasicSettings*>(variable.m_settings);
-  const std::vector<double> mu = randomDegrees(random, variable.m_discretization);
-  CFuzzyDiscreteSet full(variable.m_discretization, mu.data(), settings->low(), settings->high());
+  const std::vector<double> mu = randomDegrees(random, samples);
+  CFuzzyDiscreteSet full(samples, mu.data(), settings->low(), settings->high());
   switch (pick(random, 0, 3)) {
     case 0:
       return new CFuzzyDiscreteSet(full);
     case 1:
-      return new PlainDiscreteSet(variable.m_discretization, mu.data(), settings->low(), settings->high());
+      return new PlainDiscreteSet(samples, mu.data(), settings->low(), settings->high());
     default:
       return new CCompressedFuzzyDiscreteSet(full);
   }
@@ -677,7 +677,11 @@ void buildHandRuleBase(Random& random, CRuleBase& rb) {
   }
   for (int v = 0; v < rb.m_values.m_nSize; ++v) {
     CFuzValue* value = static_cast<CFuzValue*>(valueAt(rb, v));
-    value->m_meaning = randomMeaning(random, *rb.variableAt(value->m_variable));
+    // Now and then a consequent has samples beyond the result's; only the
+    // first ones are read.
+    const CVariable& variable = *rb.variableAt(value->m_variable);
+    const int beyond = value->m_variable < 0 && pick(random, 0, 9) == 0 ? pick(random, 1, 20) : 0;
+    value->m_meaning = randomMeaning(random, variable, variable.m_discretization + beyond);
   }
   rb.m_inputs = new double[antecedents]();
   switch (pick(random, 0, 5)) {
