@@ -1,17 +1,19 @@
-// Times CRuleBase::evaluate on full controllers and counts the heap
-// allocations of one call.
+// Times CRuleBase::evaluate on full controllers read from rule files and
+// counts the heap allocations of one call.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "inference.h"
-#include "lingset.h"
-#include "rb_write.h"
+#include "esyntax.h"
 #include "rulebase.h"
 
 namespace {
@@ -35,54 +37,85 @@ size_t allocations = 0;
 
 namespace {
 
-// Linguistic terms from the low end of a context to the high end.
-const char* const fiveTerms[] = {"ve sm", "sm", "me", "bi", "ve bi"};
-const char* const sevenTerms[] = {"ex sm", "ve sm", "sm", "me", "bi", "ve bi", "ex bi"};
-
-void addVariable(CDynArray& list, const char* name, int grid) {
-  list.setAtGrowing(list.m_nSize, new CVariable(strdup(name), new CLinguisticSettings(0, 1), grid));
+// Linguistic terms from the low end of a context to the high end, by count.
+std::vector<std::string> linguisticTerms(int count) {
+  switch (count) {
+    case 5:
+      return {"ve sm", "sm", "me", "bi", "ve bi"};
+    case 6:
+      return {"ex sm", "ve sm", "sm", "bi", "ve bi", "ex bi"};
+    default:
+      return {"ex sm", "ve sm", "sm", "me", "bi", "ve bi", "ex bi"};
+  }
 }
 
-// A complete controller: `inputs` antecedents on [0, 1] with `termCount`
-// terms each, one rule per combination of terms whose consequent is the term
-// at the mean of the antecedent terms' positions, one succedent on [0, 1]
-// with 101 samples; perception-based logical deduction and the simple
-// centre of gravity.
-CRuleBase* makeController(int inputs, int termCount, const char* const* terms) {
-  CRuleBase* rb = new CRuleBase();
-  for (int i = 0; i < inputs; ++i) addVariable(rb->m_antecedents, ("x" + std::to_string(i)).c_str(), 301);
-  addVariable(rb->m_succedents, "y", 101);
+// User terms t0, t1, ...: triangles with peaks evenly spread over [0, 1],
+// each reaching 0 at its neighbours' peaks.
+std::string userTriangles(int count) {
+  std::ostringstream text;
+  text.precision(17);
+  const double h = 1.0 / (count - 1);
+  for (int j = 0; j < count; ++j)
+    text << " UserTerm\n  name=t" << j << "\n  type=triang\n  parameters= " << j * h - h << " " << j * h << " "
+         << j * h + h << "\n End_UserTerm\n";
+  return text.str();
+}
 
-  std::vector<int> combination(inputs, 0);
-  int rules = 0;
-  for (bool more = true; more; ++rules) {
-    int sum = 0;
+enum Terms { Linguistic, Triangles };
+
+// A complete controller: `inputs` antecedents on [0, 1] with `termCount`
+// terms each (grids of 301 samples), one rule per combination of terms whose
+// consequent is the term at the rounded mean position of the antecedent
+// terms, one succedent on [0, 1] with 101 samples; perception-based logical
+// deduction and the named defuzzification.
+std::string controllerText(int inputs, int termCount, Terms terms, const char* defuzzification) {
+  const std::vector<std::string> names = linguisticTerms(termCount);
+  auto term = [&](int j) { return terms == Linguistic ? names[j] : "t" + std::to_string(j); };
+  const std::string userTerms = terms == Triangles ? userTriangles(termCount) : "";
+  int rules = 1;
+  for (int i = 0; i < inputs; ++i) rules *= termCount;
+
+  std::ostringstream text;
+  text << "TypeOfDescription=linguistic\nInfMethod=Logical_Deduction\nDefuzzMethod=" << defuzzification
+       << "\nUseFuzzyFilter=false\n\nNumberOfAntecedentVariables=" << inputs
+       << "\nNumberOfSuccedentVariables=1\nNumberOfRules=" << rules << "\n\n";
+  for (int i = 0; i < inputs; ++i)
+    text << "AntVariable" << i + 1 << "\n name=x" << i
+         << "\n settings=linguistic\n context=<0,1>\n discretization=301\n"
+         << userTerms << "End_AntVariable" << i + 1 << "\n\n";
+  text << "SucVariable1\n name=y\n settings=linguistic\n context=<0,1>\n discretization=101\n"
+       << userTerms << "End_SucVariable1\n\nRULES\n";
+  for (int r = 0; r < rules; ++r) {
+    int rest = r, sum = 0;
     for (int i = 0; i < inputs; ++i) {
-      CTypedArray<int>& column = static_cast<CVariable*>(rb->m_antecedents.at(i))->m_ruleTerms;
-      column.setAtGrowing(column.m_nSize, rb->internValue(terms[combination[i]], i));
-      sum += combination[i];
+      const int j = rest % termCount;
+      rest /= termCount;
+      sum += j;
+      text << " \"" << term(j) << "\"";
     }
-    CTypedArray<int>& column = static_cast<CVariable*>(rb->m_succedents.at(0))->m_ruleTerms;
-    column.setAtGrowing(column.m_nSize, rb->internValue(terms[(sum + inputs / 2) / inputs], -1));
-    more = false;
-    for (int i = 0; i < inputs && !more; ++i) {
-      if (++combination[i] < termCount)
-        more = true;
-      else
-        combination[i] = 0;
-    }
+    text << " | \"" << term((2 * sum + inputs) / (2 * inputs)) << "\"\n";
   }
-  rb->m_fired = new char[rules]();
-  rb->m_enabled = new char[rules];
-  std::memset(rb->m_enabled, 1, rules);
-  checkTerms(rb);
-  rb->m_infMethod = LLogInfPreCrisp;
-  rb->m_defuzzMethod = SimpleCOG;
+  text << "END_RULES\n";
+  return text.str();
+}
+
+CRuleBase* loadController(const std::string& text) {
+  const std::string path = "/tmp/evaluate_bench_" + std::to_string(getpid()) + ".rules";
+  std::ofstream(path) << text;
+  CRuleBase* rb = new CRuleBase();
+  try {
+    rb->load(path.c_str());
+  } catch (ESyntax* e) {
+    std::fprintf(stderr, "%s\n", e->message != nullptr ? e->message : "the controller does not load");
+    std::exit(1);
+  }
+  std::remove(path.c_str());
   return rb;
 }
 
-void evaluateController(benchmark::State& state, int inputs, int termCount, const char* const* terms) {
-  CRuleBase* rb = makeController(inputs, termCount, terms);
+void evaluateController(benchmark::State& state, int inputs, int termCount, Terms terms,
+                        const char* defuzzification) {
+  CRuleBase* rb = loadController(controllerText(inputs, termCount, terms, defuzzification));
   // Inputs spread over the contexts, so that different rules fire.
   const int points = 64;
   std::vector<double> x(static_cast<size_t>(points) * inputs);
@@ -106,10 +139,19 @@ void evaluateController(benchmark::State& state, int inputs, int termCount, cons
   delete rb;
 }
 
+const char cog[] = "SimpleCenterOfGravity";
+const char dee[] = "DefuzzLingExpression";
+
 }  // namespace
 
-static void BM_Evaluate_2x5(benchmark::State& state) { evaluateController(state, 2, 5, fiveTerms); }
-BENCHMARK(BM_Evaluate_2x5);
-
-static void BM_Evaluate_3x7(benchmark::State& state) { evaluateController(state, 3, 7, sevenTerms); }
-BENCHMARK(BM_Evaluate_3x7);
+// Grids of 2 x 5 and 3 x 7 terms, with both defuzzifications; user
+// triangles in place of the linguistic terms.
+BENCHMARK_CAPTURE(evaluateController, 2x5_COG, 2, 5, Linguistic, cog);
+BENCHMARK_CAPTURE(evaluateController, 2x5_DEE, 2, 5, Linguistic, dee);
+BENCHMARK_CAPTURE(evaluateController, 2x5_COG_triangles, 2, 5, Triangles, cog);
+BENCHMARK_CAPTURE(evaluateController, 2x5_DEE_triangles, 2, 5, Triangles, dee);
+BENCHMARK_CAPTURE(evaluateController, 3x7_COG, 3, 7, Linguistic, cog);
+BENCHMARK_CAPTURE(evaluateController, 3x7_DEE, 3, 7, Linguistic, dee);
+// Growth with the number of rules: 3 x 5 (125 rules), 4 x 6 (1296 rules).
+BENCHMARK_CAPTURE(evaluateController, 3x5_COG, 3, 5, Linguistic, cog);
+BENCHMARK_CAPTURE(evaluateController, 4x6_COG, 4, 6, Linguistic, cog);

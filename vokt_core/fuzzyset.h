@@ -259,6 +259,20 @@ class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
   void copyGrid(const CFuzzyDiscreteSet& source);
 };
 
+// Where a point lies on the regular grid of n samples over [low, high]: the
+// sample at or below it and the share of the way to the next one. The degree
+// of a one-dimensional discrete set there interpolates the degrees of these
+// two samples; past the last sample that sample alone counts.
+struct GridPoint {
+  GridPoint(double x, double low, double high, int32_t n);
+  // The degree at the point from those of `sample` and of the next sample.
+  double degree(double atSample, double atNext) const { return atSample * (1.0 - share) + atNext * share; }
+
+  int32_t sample;
+  double share;
+  bool alone;  // only `sample`, the last one, counts
+};
+
 // One-dimensional discrete set that stores only the samples m_first..m_last;
 // it answers every query as the full set would.
 class CCompressedFuzzyDiscreteSet : public CFuzzyDiscreteSet {

@@ -116,6 +116,14 @@ bool CTempBase::clearTemporary() { return m_temporary = false; }
 
 bool CTempBase::isTemporary() const { return m_temporary; }
 
+GridPoint::GridPoint(double x, double low, double high, int32_t n) {
+  const double pos = samplePosition(x, low, high, n);
+  sample = static_cast<int32_t>(std::floor(pos));
+  alone = sample + 1 >= n;
+  if (alone) sample = n - 1;
+  share = alone ? 0.0 : pos - sample;
+}
+
 // --- CFuzzyDiscreteSet ---
 
 CFuzzyDiscreteSet::CFuzzyDiscreteSet(int32_t n, const double* degrees, double univLow, double univHigh)
@@ -183,16 +191,11 @@ double CFuzzyDiscreteSet::membership(const double* member) const {
   const int32_t dim = m_universe->m_dim;
   if (dim == 1) {
     checkInUniverse(member);
-    const int32_t n = m_membNum[0];
-    const double pos = samplePosition(*member, m_universe->m_bounds->low, m_universe->m_bounds->high, n);
-    int32_t i = static_cast<int32_t>(std::floor(pos));
-    if (i + 1 >= n) {
-      i = n - 1;
-      return membDegAt(&i);
-    }
-    const double f = pos - i;
+    const GridPoint point(*member, m_universe->m_bounds->low, m_universe->m_bounds->high, m_membNum[0]);
+    int32_t i = point.sample;
+    if (point.alone) return membDegAt(&i);
     int32_t next = i + 1;
-    return membDegAt(&i) * (1.0 - f) + membDegAt(&next) * f;
+    return point.degree(membDegAt(&i), membDegAt(&next));
   }
   std::vector<int32_t> index(dim);
   for (int32_t k = 0; k < dim; ++k) {

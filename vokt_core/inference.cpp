@@ -75,6 +75,11 @@ const DefuzzificationTableEntry defuzzificationMethodTable[defuzzificationMethod
      "Smooth Deffuzification of Linguistic Expressions", ResultSetsToValues},
 };
 
+CrispMethodBody crispMethodBody(InferenceMethod method) {
+  if (method == LLogInfPreCrisp) return perceptionBasedDeduction;
+  return nullptr;
+}
+
 const InferenceTableEntry* findInferenceRow(InferenceMethod method) {
   for (const InferenceTableEntry& row : inferenceMethodTable)
     if (row.method == method) return &row;

@@ -11,6 +11,23 @@ namespace {
 // Value on [low, high] of the (possibly fractional) sample index c of n samples.
 double positionOfSample(double low, double high, double c, int n) { return low + (high - low) * c / (n - 1); }
 
+// Adds, over the samples from..to whose degree `weighs` accepts, the degree
+// to s0 and the degree times the sample index to s1, in sample order. The
+// index is counted as a double, which holds every sample index exactly.
+template <typename DegreeAt, typename Weighs>
+void addMoments(int from, int to, DegreeAt degreeAt, Weighs weighs, double& s0, double& s1) {
+  double index = from;
+  for (int j = from; j <= to; ++j, index += 1) {
+    const double d = degreeAt(j);
+    if (weighs(d)) {
+      s0 += d;
+      s1 += index * d;
+    }
+  }
+}
+
+const auto everyDegree = [](double) { return true; };
+
 // What a method reads of succedent variable i and its result set.
 struct Output {
   const CFuzzyDiscreteSet& set;
@@ -47,13 +64,7 @@ template <typename Weighs>
 double centreOfGravity(const Output& o, Weighs weighs) {
   double s0 = 0;
   double s1 = 0;
-  for (int j = 0; j < o.n; ++j) {
-    double d = o.degree(j);
-    if (weighs(d)) {
-      s0 += d;
-      s1 += j * d;
-    }
-  }
+  addMoments(0, o.n - 1, [&o](int j) { return o.degree(j); }, weighs, s0, s1);
   if (s0 == 0) return o.midpoint();
   return o.position(s1 / s0);
 }
@@ -135,11 +146,12 @@ double indexCog(const CFuzzyDiscreteSet& set, int from, int to) {
   if (last >= first) {
     double s0 = 0;
     double s1 = 0;
-    for (int j = first; j <= last; ++j) {
-      double d = set.membDegAt(&j);
-      s0 += d;
-      s1 += j * d;
-    }
+    const DegreeReader degrees(set);
+    const double* stored = degrees.storedFrom(first);
+    if (stored != nullptr && degrees.storedFrom(last) != nullptr)
+      addMoments(first, last, [stored, first](int j) { return stored[j - first]; }, everyDegree, s0, s1);
+    else
+      addMoments(first, last, [&degrees](int j) { return degrees.at(j); }, everyDegree, s0, s1);
     if (s0 != 0) return s1 / s0;
   }
   return (from + to) / 2;
@@ -162,7 +174,7 @@ double medianOfMaxima(const CFuzzyDiscreteSet& set, double low, double high, int
 double* SimpleCOG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
   return defuzzify(ruleBase, results, out, [](const Output& o) {
     if (o.n <= 0) return o.midpoint();
-    return centreOfGravity(o, [](double) { return true; });
+    return centreOfGravity(o, everyDegree);
   });
 }
 

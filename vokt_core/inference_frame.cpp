@@ -1,6 +1,8 @@
 #include "inference_frame.h"
 
 #include <cstring>
+#include <optional>
+#include <typeinfo>
 
 #include "esyntax.h"
 #include "fuzzyset.h"
@@ -11,6 +13,9 @@ namespace {
 
 FrameScratch keptFrameScratch;
 std::atomic<bool> keptFrameScratchInUse(false);
+
+// Kept scratch larger than this is given back after the call.
+const size_t keptScratchLimit = size_t(1) << 20;
 
 // The fuzzy meaning of value `valueIndex`.
 CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
@@ -26,6 +31,58 @@ const int* ruleColumn(CVariable* variable, int ruleCount) {
   return variable->m_ruleTerms.m_items;
 }
 
+// The grid point of one input, found once for each grid that the meanings
+// of its terms lie on.
+class InputOnGrid {
+ public:
+  explicit InputOnGrid(double x) : m_x(x) {}
+  const GridPoint& on(const CInterval& universe, int n) {
+    if (!m_point || n != m_n || universe.low != m_universe.low || universe.high != m_universe.high) {
+      m_point.emplace(m_x, universe.low, universe.high, n);
+      m_universe = universe;
+      m_n = n;
+    }
+    return *m_point;
+  }
+
+ private:
+  double m_x;
+  CInterval m_universe{0, 0};
+  int m_n = 0;
+  std::optional<GridPoint> m_point;
+};
+
+// The degree of `meaning` at *x, as its membership reads it: interpolated
+// at the input's grid point between two samples, which a compressed meaning
+// gives in place (0 outside its non-zero stretch). Other sets, and points
+// outside the universe, are left to the membership itself and its checks.
+double termDegree(const CFuzzyDiscreteSet& meaning, const double* x, InputOnGrid& input) {
+  if (typeid(meaning) == typeid(CCompressedFuzzyDiscreteSet) && meaning.m_universe->m_dim == 1) {
+    const CCompressedFuzzyDiscreteSet& compressed = static_cast<const CCompressedFuzzyDiscreteSet&>(meaning);
+    const CInterval& universe = *compressed.m_universe->m_bounds;
+    if (universe.low <= *x && *x <= universe.high) {
+      const GridPoint& point = input.on(universe, compressed.m_membNum[0]);
+      const DegreeReader degrees(compressed);
+      if (point.alone) return degrees.at(point.sample);
+      return point.degree(degrees.at(point.sample), degrees.at(point.sample + 1));
+    }
+  }
+  return meaning.membership(x);
+}
+
+// A result set of n samples over [low, high], its degrees not yet written.
+std::unique_ptr<CFuzzyDiscreteSet> newResultSet(int n, double low, double high) {
+  std::unique_ptr<CFuzzyDiscreteSet> set(new CFuzzyDiscreteSet(n, nullptr, low, high));
+  set->m_membDeg = new double[n > 0 ? n : 0];
+  return set;
+}
+
+// Whether a result set was made for n samples over [low, high].
+bool onGrid(const CFuzzyDiscreteSet& set, int n, double low, double high) {
+  const CInterval& universe = *set.m_universe->m_bounds;
+  return set.m_totalMembNum == n && universe.low == low && universe.high == high;
+}
+
 }  // namespace
 
 void refuseInference(const char* message) { throw new ESyntax(message, 0, nullptr); }
@@ -35,26 +92,39 @@ int symmetryFlag(CSettings& settings) {
   return static_cast<CBasicSettings&>(settings).m_symmetric;
 }
 
-ConsequentReader::ConsequentReader(const CFuzzyDiscreteSet* meaning)
-    : m_meaning(meaning),
-      m_first(meaning->firstNonZero()),
-      m_last(meaning->lastNonZero()),
-      m_stored(nullptr),
-      m_storedFrom(0) {
-  // The set's type name tells how it stores its degrees: a full set every
-  // sample, a compressed one the samples from its first non-zero one on.
-  const char* type = meaning->typeName();
-  if (std::strcmp(type, "discrete") == 0) {
-    m_stored = meaning->m_membDeg;
-  } else if (std::strcmp(type, "ocmpset") == 0) {
-    m_stored = meaning->m_membDeg;
-    m_storedFrom = m_first;
+DegreeReader::DegreeReader(const CFuzzyDiscreteSet& set)
+    : m_set(&set), m_stored(nullptr), m_storedFrom(0), m_storedTo(-1) {
+  // A full set stores every sample, a compressed one the samples of its
+  // non-zero stretch; a set of any other class may read its degrees otherwise.
+  const std::type_info& type = typeid(set);
+  if (type == typeid(CCompressedFuzzyDiscreteSet)) {
+    *this = DegreeReader(static_cast<const CCompressedFuzzyDiscreteSet&>(set));
+  } else if (type == typeid(CFuzzyDiscreteSet)) {
+    m_stored = set.m_membDeg;
+    m_storedTo = set.m_totalMembNum - 1;
   }
 }
 
-double ConsequentReader::readDegree(int k) const { return m_meaning->membDegAt(&k); }
+ConsequentReader::ConsequentReader(const CFuzzyDiscreteSet* meaning)
+    : m_degrees(*meaning), m_first(meaning->firstNonZero()), m_last(meaning->lastNonZero()) {}
 
-CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
+size_t FrameScratch::bytes() const {
+  return index.bytes() + columns.capacity() * sizeof(const int*) + termDegrees.capacity() * sizeof(double) +
+         marks.capacity() * sizeof(uint64_t) + activeRules.capacity() * sizeof(int) +
+         activeFiring.capacity() * sizeof(double) + selected.capacity() * sizeof(int) +
+         consequents.capacity() * sizeof(ConsequentReader) +
+         (keptResult != nullptr ? keptResult->m_totalMembNum * sizeof(double) : 0);
+}
+
+void FrameScratch::release() { *this = FrameScratch(); }
+
+void releaseInferenceScratch(const CRuleBase* ruleBase) {
+  if (keptFrameScratchInUse.exchange(true, std::memory_order_acquire)) return;  // another rule base's call
+  if (keptFrameScratch.owner == ruleBase) keptFrameScratch.release();
+  keptFrameScratchInUse.store(false, std::memory_order_release);
+}
+
+CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult)
     : m_scratch(keptFrameScratch, keptFrameScratchInUse),
       m_rb(rb),
       m_inputs(static_cast<const double*>(inputs)) {
@@ -68,26 +138,133 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs)
   m_antecedentCount = rb->m_antecedents.m_nSize;
   m_ruleCount = rb->ruleCount();
   m_sampleCount = m_succedent->m_discretization;
-  m_valueCount = rb->m_values.m_nSize;
 
   if (m_ruleCount > 0) std::memset(rb->m_fired, 0, m_ruleCount);
   rb->m_firedCount = 0;
+  m_firedCount = 0;
 
   FrameScratch& scratch = m_scratch.get();
-  scratch.termDegrees.assign(static_cast<size_t>(m_antecedentCount) * m_valueCount, -1.0);
+  scratch.owner = rb;
   scratch.columns.resize(m_antecedentCount);
-  for (int i = 0; i < m_antecedentCount; ++i) {
-    CVariable* variable = static_cast<CVariable*>(rb->m_antecedents.at(i));
-    scratch.columns[i] = {ruleColumn(variable, m_ruleCount),
-                          scratch.termDegrees.data() + static_cast<size_t>(i) * m_valueCount};
+  for (int i = 0; i < m_antecedentCount; ++i)
+    scratch.columns[i] = ruleColumn(static_cast<CVariable*>(rb->m_antecedents.at(i)), m_ruleCount);
+  if (!scratch.index.builtFrom(scratch.columns.data(), m_antecedentCount, m_ruleCount))
+    scratch.index.build(*rb, scratch.columns.data(), m_antecedentCount, m_ruleCount);
+
+  const CInterval& context = m_succedent->context();
+  if (!keepResult) {
+    m_newResult = newResultSet(m_sampleCount, context.low, context.high);
+    m_result = m_newResult.get();
+  } else {
+    std::unique_ptr<CFuzzyDiscreteSet>& kept = scratch.keptResult;
+    if (kept == nullptr || !onGrid(*kept, m_sampleCount, context.low, context.high))
+      kept = newResultSet(m_sampleCount, context.low, context.high);
+    m_result = kept.get();
   }
-  m_columns = scratch.columns.data();
-  scratch.degrees.resize(m_sampleCount > 0 ? m_sampleCount : 0);
-  m_degrees = scratch.degrees.data();
+
+  if (scratch.activeRules.size() < static_cast<size_t>(m_ruleCount)) {
+    scratch.activeRules.resize(m_ruleCount);
+    scratch.activeFiring.resize(m_ruleCount);
+  }
+  m_activeRules = scratch.activeRules.data();
+  m_activeFiring = scratch.activeFiring.data();
+  m_activeCount = 0;
+  if (m_antecedentCount == 0 || m_ruleCount == 0) return;
+  const int pivot = readTermDegrees();
+  if (pivot >= 0) findActiveRules(pivot);
 }
 
-double CrispInferenceFrame::readTermDegree(int i, int valueIndex) {
-  return meaningOf(m_rb, valueIndex)->membership(&m_inputs[i]);
+CrispInferenceFrame::~CrispInferenceFrame() {
+  FrameScratch& scratch = m_scratch.get();
+  if (scratch.bytes() > keptScratchLimit) scratch.release();
+}
+
+int CrispInferenceFrame::readTermDegrees() {
+  FrameScratch& scratch = m_scratch.get();
+  const RuleIndex& index = scratch.index;
+  scratch.termDegrees.resize(index.slotCount());
+  double* degrees = scratch.termDegrees.data();
+  int pivot = -1;
+  size_t fewest = 0;
+  for (int i = 0; i < m_antecedentCount; ++i) {
+    size_t rules = 0;
+    InputOnGrid input(m_inputs[i]);
+    for (int s = index.firstSlot(i); s < index.firstSlot(i + 1); ++s) {
+      degrees[s] = termDegree(*meaningOf(m_rb, index.valueOf(s)), &m_inputs[i], input);
+      if (degrees[s] != 0) rules += index.ruleCountOf(s);
+    }
+    if (rules == 0) return -1;
+    if (pivot < 0 || rules < fewest) {
+      pivot = i;
+      fewest = rules;
+    }
+  }
+  return pivot;
+}
+
+void CrispInferenceFrame::findActiveRules(int pivot) {
+  FrameScratch& scratch = m_scratch.get();
+  const RuleIndex& index = scratch.index;
+  const double* degrees = scratch.termDegrees.data();
+  const char* enabled = m_rb->m_enabled;
+  const int antecedents = m_antecedentCount;
+  // Takes rule r when its firing degree, the minimum of its antecedent
+  // degrees, is not 0.
+  auto take = [&](int r) {
+    const int* slots = index.slotsOf(r);
+    double a = degrees[slots[0]];
+    if (a == 0) return;
+    for (int i = 1; i < antecedents; ++i) {
+      const double d = degrees[slots[i]];
+      if (d == 0) return;
+      if (d < a) a = d;
+    }
+    m_activeRules[m_activeCount] = r;
+    m_activeFiring[m_activeCount] = a;
+    ++m_activeCount;
+  };
+
+  int liveTerms = 0;
+  for (int s = index.firstSlot(pivot); s < index.firstSlot(pivot + 1); ++s)
+    if (degrees[s] != 0) ++liveTerms;
+  // One live term: its rules are already in rule order.
+  if (liveTerms == 1) {
+    for (int s = index.firstSlot(pivot);; ++s) {
+      if (degrees[s] == 0) continue;
+      const int* rules = index.rulesOf(s);
+      for (int j = 0; j < index.ruleCountOf(s); ++j)
+        if (enabled[rules[j]] != 0) take(rules[j]);
+      return;
+    }
+  }
+  // Several: mark their rules, then take the marked ones in rule order.
+  std::vector<uint64_t>& marks = scratch.marks;
+  const size_t words = (static_cast<size_t>(m_ruleCount) + 63) / 64;
+  if (marks.size() < words) marks.resize(words);
+  for (int s = index.firstSlot(pivot); s < index.firstSlot(pivot + 1); ++s) {
+    if (degrees[s] == 0) continue;
+    // The rules come in rule order: gather the bits of one word before
+    // storing them.
+    const int* rules = index.rulesOf(s);
+    size_t word = 0;
+    uint64_t bits = 0;
+    for (int j = 0; j < index.ruleCountOf(s); ++j) {
+      const unsigned r = static_cast<unsigned>(rules[j]);
+      if (enabled[r] == 0) continue;
+      if (r / 64 != word) {
+        marks[word] |= bits;
+        word = r / 64;
+        bits = 0;
+      }
+      bits |= uint64_t(1) << (r % 64);
+    }
+    marks[word] |= bits;
+  }
+  for (size_t w = 0; w < words; ++w) {
+    for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1)
+      take(static_cast<int>(w * 64 + __builtin_ctzll(bits)));
+    marks[w] = 0;
+  }
 }
 
 ConsequentReader CrispInferenceFrame::consequent(int r) const {
@@ -95,12 +272,22 @@ ConsequentReader CrispInferenceFrame::consequent(int r) const {
 }
 
 CFuzzyDiscreteSet* CrispInferenceFrame::finish() {
-  int fired = 0;
-  for (int r = 0; r < m_ruleCount; ++r)
-    if (m_rb->m_fired[r] != 0) ++fired;
-  m_rb->m_firedCount = fired;
-  CFuzzyDiscreteSet* result = new CFuzzyDiscreteSet(m_sampleCount, m_degrees, m_succedent->context().low,
-                                                    m_succedent->context().high);
-  result->markTemporary();
-  return result;
+  m_rb->m_firedCount = m_firedCount;
+  if (m_newResult == nullptr) return m_result;
+  m_newResult->markTemporary();
+  return m_newResult.release();
+}
+
+CFuzzyDiscreteSet* runCrispMethod(CRuleBase* rb, const void* inputs, CrispMethodBody body) {
+  CrispInferenceFrame frame(rb, inputs);
+  body(frame);
+  return frame.finish();
+}
+
+double inferAndDefuzzify(CRuleBase* rb, const double* inputs, CrispMethodBody body) {
+  CrispInferenceFrame frame(rb, inputs, true);
+  body(frame);
+  double y = 0;
+  rb->m_defuzzMethod(rb, frame.finish(), &y);
+  return y;
 }

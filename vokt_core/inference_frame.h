@@ -4,10 +4,13 @@
 // Shared frame of the crisp set-returning inference methods (internal).
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fuzzyset.h"
 #include "inference.h"
+#include "inference_index.h"
 #include "rulebase.h"
 
 class CSettings;
@@ -21,9 +24,35 @@ void releaseTemporaryResults(CRuleBase* ruleBase, CFuzzyDiscreteSet* results);
 // The settings' symmetry flag; 0 for settings without one (linear combinations).
 int symmetryFlag(CSettings& settings);
 
+// Degrees of a one-dimensional discrete set read by sample index as its
+// degree access reads them: the stored degrees of a full or a compressed set
+// are read in place, those of any other set through its degree access.
+class DegreeReader {
+ public:
+  explicit DegreeReader(const CFuzzyDiscreteSet& set);
+  explicit DegreeReader(const CCompressedFuzzyDiscreteSet& set)
+      : m_set(&set), m_stored(set.m_membDeg), m_storedFrom(set.m_first), m_storedTo(set.m_last) {}
+  // k is one of the set's samples.
+  double at(int k) const {
+    if (m_stored == nullptr) return m_set->membDegAt(&k);
+    if (k < m_storedFrom || k > m_storedTo) return 0.0;
+    return m_stored[k - m_storedFrom];
+  }
+  // The stored degrees from sample k on, or null when k is not stored.
+  const double* storedFrom(int k) const {
+    if (m_stored == nullptr || k < m_storedFrom || k > m_storedTo) return nullptr;
+    return m_stored + (k - m_storedFrom);
+  }
+
+ private:
+  const CFuzzyDiscreteSet* m_set;
+  const double* m_stored;  // degrees of samples m_storedFrom..m_storedTo, or null
+  int m_storedFrom;
+  int m_storedTo;
+};
+
 // The succedent-0 meaning of one rule, read sample by sample as its degree
-// access reads it. Degrees outside the meaning's non-zero stretch are 0; inside
-// it the stored degrees of a full or a compressed set are read in place.
+// access reads it, with the stretch that holds its non-zero degrees.
 class ConsequentReader {
  public:
   explicit ConsequentReader(const CFuzzyDiscreteSet* meaning);
@@ -32,18 +61,16 @@ class ConsequentReader {
   int last() const { return m_last; }
   double at(int k) const {
     if (k < m_first || k > m_last) return 0.0;
-    if (m_stored != nullptr) return m_stored[k - m_storedFrom];
-    return readDegree(k);
+    return m_degrees.at(k);
   }
+  // The degrees of the stretch stored one after another from first() on,
+  // or null.
+  const double* stretch() const { return m_degrees.storedFrom(m_first); }
 
  private:
-  double readDegree(int k) const;
-
-  const CFuzzyDiscreteSet* m_meaning;
+  DegreeReader m_degrees;
   int m_first;
   int m_last;
-  const double* m_stored;  // degrees from sample m_storedFrom on, or null
-  int m_storedFrom;
 };
 
 // Storage reused from call to call, so that a call allocates nothing but its
@@ -68,7 +95,7 @@ class ReusedScratch {
   ReusedScratch(const ReusedScratch&) = delete;
   ReusedScratch& operator=(const ReusedScratch&) = delete;
 
-  T& get() { return m_scratch; }
+  T& get() const { return m_scratch; }
 
  private:
   std::atomic<bool>& m_keptInUse;
@@ -76,63 +103,77 @@ class ReusedScratch {
   T& m_scratch;
 };
 
-// One antecedent's rule column and its terms' degrees at the input.
-struct AntecedentColumn {
-  const int* terms;  // per rule the value index of its term
-  double* degrees;   // per value index the term's degree at the input; < 0 unread
+// Scratch of the crisp methods' frame. Apart from the result, it holds what
+// one call reads: the index of the rules by term, one degree per indexed term
+// and what a method keeps per rule.
+struct FrameScratch {
+  const CRuleBase* owner = nullptr;  // the rule base of the last call
+  RuleIndex index;
+  std::vector<const int*> columns;
+  std::vector<double> termDegrees;  // per index slot
+  std::vector<uint64_t> marks;      // one bit per rule, all clear between uses
+  std::vector<int> activeRules;     // room for every rule
+  std::vector<double> activeFiring;
+  std::vector<int> selected;
+  std::vector<ConsequentReader> consequents;
+  std::unique_ptr<CFuzzyDiscreteSet> keptResult;  // the result of evaluate's inference
+
+  size_t bytes() const;
+  void release();
 };
 
-// Scratch of the crisp methods' frame.
-struct FrameScratch {
-  std::vector<AntecedentColumn> columns;
-  std::vector<double> termDegrees;
-  std::vector<double> degrees;
-};
+// Gives back the kept scratch when it was last used for `ruleBase`, which is
+// going away.
+void releaseInferenceScratch(const CRuleBase* ruleBase);
 
 // One call of a crisp set-returning method: checks the rule base, stores the
-// inputs, clears the fired marks, reads firing degrees and builds the result.
-// Its scratch storage is reused from call to call.
+// inputs, clears the fired marks, finds the enabled rules whose firing degree
+// is not 0 and builds the result. Each term's degree at its input is read
+// from its meaning once per call; rules with a zero antecedent degree are
+// never visited. Scratch storage is reused from call to call.
 class CrispInferenceFrame {
  public:
-  CrispInferenceFrame(CRuleBase* rb, const void* inputs);
+  // With `keepResult` the result is a set kept with the scratch storage,
+  // valid while the frame lives and never marked temporary; else a new set.
+  CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult = false);
+  ~CrispInferenceFrame();
+  CrispInferenceFrame(const CrispInferenceFrame&) = delete;
+  CrispInferenceFrame& operator=(const CrispInferenceFrame&) = delete;
 
   CRuleBase* ruleBase() const { return m_rb; }
   const double* inputs() const { return m_inputs; }
   int ruleCount() const { return m_ruleCount; }
   int sampleCount() const { return m_sampleCount; }
-  bool isEnabled(int r) const { return m_rb->m_enabled[r] != 0; }
-  void markFired(int r) { m_rb->m_fired[r] = 1; }
-
-  // Minimum over the antecedents of rule r's term degrees at the inputs,
-  // 0 as soon as one of them is 0. Each term's degree at an input is read
-  // from its meaning once per call.
-  double firingDegree(int r) {
-    double a = termDegree(m_columns[0], 0, r);
-    if (a == 0) return 0;
-    for (int i = 1; i < m_antecedentCount; ++i) {
-      double d = termDegree(m_columns[i], i, r);
-      if (d == 0) return 0;
-      if (d < a) a = d;
-    }
-    return a;
+  void markFired(int r) {
+    char& mark = m_rb->m_fired[r];
+    if (mark == 0) ++m_firedCount;
+    mark = 1;
   }
+
+  // The enabled rules whose firing degree (the minimum of their antecedent
+  // degrees) is not 0, in rule order, with their firing degrees.
+  int activeCount() const { return m_activeCount; }
+  int activeRule(int j) const { return m_activeRules[j]; }
+  double activeFiring(int j) const { return m_activeFiring[j]; }
+
+  // Storage for a method's own choice of rules and for its consequent readers.
+  std::vector<int>& selected() { return m_scratch.get().selected; }
+  std::vector<ConsequentReader>& consequents() { return m_scratch.get().consequents; }
   ConsequentReader consequent(int r) const;
 
   // The result degrees, one per sample, written by the method.
-  double* degrees() { return m_degrees; }
-  // Counts the fired marks and returns the result set, marked temporary.
+  double* degrees() { return m_result->m_membDeg; }
+  // Stores the number of fired marks and returns the result set; a new one
+  // is marked temporary and passes to the caller.
   CFuzzyDiscreteSet* finish();
 
  private:
-  double termDegree(const AntecedentColumn& column, int i, int r) {
-    const int valueIndex = column.terms[r];
-    if (valueIndex < 0 || valueIndex >= m_valueCount) m_rb->m_values.at(valueIndex);  // stops there
-    double& degree = column.degrees[valueIndex];
-    if (degree < 0) degree = readTermDegree(i, valueIndex);
-    return degree;
-  }
-  // Degree of value `valueIndex` at input i, read from its meaning.
-  double readTermDegree(int i, int valueIndex);
+  // Reads every indexed term's degree; returns the antecedent with the
+  // fewest rules whose term there has a non-zero degree, or -1 when some
+  // antecedent has none.
+  int readTermDegrees();
+  // Lists the active rules among those of the pivot antecedent's terms.
+  void findActiveRules(int pivot);
 
   ReusedScratch<FrameScratch> m_scratch;
   CRuleBase* m_rb;
@@ -140,10 +181,30 @@ class CrispInferenceFrame {
   int m_antecedentCount;
   int m_ruleCount;
   int m_sampleCount;
-  int m_valueCount;
+  int m_firedCount;
+  int m_activeCount;
+  int* m_activeRules;
+  double* m_activeFiring;
   CVariable* m_succedent;
-  const AntecedentColumn* m_columns;
-  double* m_degrees;
+  std::unique_ptr<CFuzzyDiscreteSet> m_newResult;
+  CFuzzyDiscreteSet* m_result;
 };
+
+// The work of a crisp set-returning method on its frame.
+typedef void (*CrispMethodBody)(CrispInferenceFrame& frame);
+
+// A crisp set-returning method: `body` on a frame whose result is a new set.
+CFuzzyDiscreteSet* runCrispMethod(CRuleBase* rb, const void* inputs, CrispMethodBody body);
+
+// The body of `method` when it is a crisp set-returning method built on the
+// frame, else null.
+CrispMethodBody crispMethodBody(InferenceMethod method);
+
+// Infers with `body` into the kept result and returns the rule base's
+// defuzzification of it: evaluate's two steps without a new result set.
+double inferAndDefuzzify(CRuleBase* rb, const double* inputs, CrispMethodBody body);
+
+// The body of LLogInfPreCrisp.
+void perceptionBasedDeduction(CrispInferenceFrame& frame);
 
 #endif

@@ -1,6 +1,5 @@
 // Perception-based logical deduction.
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -26,78 +25,77 @@ double perceptionLevel(double x, double lo, double hi, bool symmetric, double L,
   return x > -f ? L + D * (x + f) / f : L + D * (x + f) / (lo + f);
 }
 
-// The rules selected for the deduction, in rule order, with their firing
-// degrees and consequents.
-struct Group {
-  std::vector<int> rules;
-  std::vector<double> degrees;
-  std::vector<ConsequentReader> consequents;
-
-  void clear() {
-    rules.clear();
-    degrees.clear();
-    consequents.clear();
-  }
-  void restart(int r, double degree) {
-    clear();
-    append(r, degree);
-  }
-  void append(int r, double degree) {
-    rules.push_back(r);
-    degrees.push_back(degree);
-  }
-};
-
-Group keptGroup;
-std::atomic<bool> keptGroupInUse(false);
-
-// Among the enabled rules with a non-zero firing degree, those whose perceived
-// degree min(E, t) is greatest and, among these, the most specific ones.
-// Returns X, the firing degree of the rule that opened the group.
-double selectGroup(CrispInferenceFrame& frame, double t, Group& group) {
+// Among the active rules, those whose perceived degree min(E, t) is greatest
+// and, among these, the most specific ones: their positions in the active
+// list, in rule order. Returns X, the firing degree of the rule that opened
+// the group.
+double selectGroup(CrispInferenceFrame& frame, double t, std::vector<int>& group) {
   const uint16_t* specificity = frame.ruleBase()->m_ruleSpecificity;
   double s = 0;
   double X = 0;
-  for (int r = 0; r < frame.ruleCount(); ++r) {
-    if (!frame.isEnabled(r)) continue;
-    double E = frame.firingDegree(r);
-    if (E == 0) continue;
+  auto restart = [&](int j, double E) {
+    group.assign(1, j);
+    X = E;
+  };
+  for (int j = 0; j < frame.activeCount(); ++j) {
+    const double E = frame.activeFiring(j);
     if (E > s && s != t) {
-      group.restart(r, E);
-      X = E;
+      restart(j, E);
       s = E <= t ? E : t;
     } else if (E == s || E >= t) {
-      if (group.rules.empty()) {
-        // Only at a threshold of 0 or below: no rule to compare with, r opens the group.
-        group.restart(r, E);
-        X = E;
+      if (group.empty()) {
+        // Only at a threshold of 0 or below: no rule to compare with, this one opens the group.
+        restart(j, E);
         continue;
       }
-      uint16_t rank = specificity[r];
-      uint16_t lastRank = specificity[group.rules.back()];
-      if (rank == lastRank) {
-        group.append(r, E);
-      } else if (rank < lastRank) {
-        group.restart(r, E);
-        X = E;
-      }
+      uint16_t rank = specificity[frame.activeRule(j)];
+      uint16_t lastRank = specificity[frame.activeRule(group.back())];
+      if (rank == lastRank)
+        group.push_back(j);
+      else if (rank < lastRank)
+        restart(j, E);
     }
   }
   return X;
 }
 
-// Each selected rule acts as a Lukasiewicz implication; the result is their
-// intersection by the minimum, sample by sample. A rule is marked fired when
-// the rule loop reaches it at some sample.
-void deduce(CrispInferenceFrame& frame, const Group& group, double X, double* degrees) {
+// Rule j's step at samples lo..hi, where its consequent degree is B(k): a
+// degree of 0 sets the sample's degree to 1 - X, one of 1 leaves it, any
+// other lowers it to the rule's implication (whose check stops at a degree
+// outside [0, 1]). The common degrees, strictly between 0 and 1, are told
+// apart first.
+template <typename Consequent>
+void applyRule(double A, double X, int lo, int hi, Consequent B, double* degrees) {
   CLukasiewiczImplication implication;
-  const int n = frame.sampleCount();
-  const int groupSize = static_cast<int>(group.rules.size());
-  const double* A = group.degrees.data();
-  const ConsequentReader* consequents = group.consequents.data();
+  for (int k = lo; k <= hi; ++k) {
+    const double b = B(k);
+    if (!(b > 0 && b < 1)) {
+      if (b == 0) degrees[k] = 1 - X;
+      if (b == 0 || b == 1) continue;
+    }
+    const double L = implication.CLukasiewiczImplication::compute(A, b);
+    const double g = degrees[k];
+    degrees[k] = L < g ? L : g;
+  }
+}
 
-  // Outside the union of the consequents' non-zero stretches every B is 0:
-  // each rule sets the degree to 1 - X and the loop reaches every rule.
+// Each selected rule acts as a Lukasiewicz implication; the result is their
+// intersection by the minimum, except that a rule whose consequent degree at
+// a sample is 0 sets that sample's degree to 1 - X. The rules are taken in
+// group order, each over all samples, which gives every sample the same
+// sequence of steps as a rule loop per sample. That loop would end early
+// where an implication is 0; but an implication 1 - A + B with 0 < B < 1 and
+// A in [0, 1] is at least B, so it never ends early: every selected rule is
+// reached and marked fired.
+void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X, double* degrees) {
+  const int n = frame.sampleCount();
+  const int groupSize = static_cast<int>(group.size());
+  std::vector<ConsequentReader>& readers = frame.consequents();
+  readers.clear();
+  for (int j : group) readers.push_back(frame.consequent(frame.activeRule(j)));
+  const ConsequentReader* consequents = readers.data();
+
+  // Outside the union of the consequents' non-zero stretches every B is 0.
   int from = n;
   int to = -1;
   for (int j = 0; j < groupSize; ++j) {
@@ -106,34 +104,42 @@ void deduce(CrispInferenceFrame& frame, const Group& group, double X, double* de
   }
   if (from < 0) from = 0;
   if (to > n - 1) to = n - 1;
-  int reached = 0;
-  if (from > 0 || to < n - 1) {
-    for (int k = 0; k < from; ++k) degrees[k] = 1 - X;
-    for (int k = to + 1; k < n; ++k) degrees[k] = 1 - X;
-    reached = groupSize;
+  for (int k = 0; k < from; ++k) degrees[k] = 1 - X;
+  for (int k = to + 1; k < n; ++k) degrees[k] = 1 - X;
+
+  // The first rule opened the group, so its firing degree is X. With X in
+  // [0, 1] its implication is 1 - X where its B is 0 and 1 where B is 1, the
+  // values of its step there: its stored degrees go straight through it.
+  int j = 0;
+  const ConsequentReader& opener = consequents[0];
+  if (opener.stretch() != nullptr && X >= 0 && X <= 1) {
+    CLukasiewiczImplication implication;
+    const double* B = opener.stretch();
+    const int first = opener.first();
+    const int last = opener.last() < to ? opener.last() : to;
+    for (int k = from; k < first && k <= to; ++k) degrees[k] = 1 - X;
+    for (int k = first; k <= last; ++k) degrees[k] = implication.CLukasiewiczImplication::compute(X, B[k - first]);
+    for (int k = last + 1 > from ? last + 1 : from; k <= to; ++k) degrees[k] = 1 - X;
+    j = 1;
+  } else {
+    for (int k = from; k <= to; ++k) degrees[k] = 1;
   }
-  for (int k = from; k <= to; ++k) {
-    double g = 1;
-    int j = 0;
-    for (; j < groupSize; ++j) {
-      double B = consequents[j].at(k);
-      if (B == 1) continue;
-      if (B == 0) {
-        g = 1 - X;
-        continue;
-      }
-      double L = implication.CLukasiewiczImplication::compute(A[j], B);
-      if (L == 0) {
-        g = 0;
-        ++j;
-        break;
-      }
-      if (L < g) g = L;
+  for (; j < groupSize; ++j) {
+    const ConsequentReader& consequent = consequents[j];
+    const double A = frame.activeFiring(group[j]);
+    const int lo = consequent.first() > from ? consequent.first() : from;
+    const int hi = consequent.last() < to ? consequent.last() : to;
+    for (int k = from; k < lo && k <= to; ++k) degrees[k] = 1 - X;
+    for (int k = hi + 1 > from ? hi + 1 : from; k <= to; ++k) degrees[k] = 1 - X;
+    if (const double* stored = consequent.stretch()) {
+      const int first = consequent.first();
+      applyRule(A, X, lo, hi, [stored, first](int k) { return stored[k - first]; }, degrees);
+    } else {
+      applyRule(A, X, lo, hi, [&consequent](int k) { return consequent.at(k); }, degrees);
     }
-    if (j > reached) reached = j;
-    degrees[k] = g;
   }
-  for (int j = 0; j < reached; ++j) frame.markFired(group.rules[j]);
+  if (n > 0)
+    for (int j : group) frame.markFired(frame.activeRule(j));
 }
 
 }  // namespace
@@ -151,21 +157,22 @@ double pbldThreshold(CRuleBase* rb, const double* inputs) {
   return t;
 }
 
-CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs) {
-  CrispInferenceFrame frame(rb, inputs);
+void perceptionBasedDeduction(CrispInferenceFrame& frame) {
+  CRuleBase* rb = frame.ruleBase();
   if (frame.ruleCount() > 0 && rb->m_ruleSpecificity == nullptr)
     refuseInference("rule base terms have not been checked");
   double t = pbldThreshold(rb, frame.inputs());
   double* degrees = frame.degrees();
-  ReusedScratch<Group> scratch(keptGroup, keptGroupInUse);
-  Group& group = scratch.get();
+  std::vector<int>& group = frame.selected();
   group.clear();
   double X = selectGroup(frame, t, group);
-  if (group.rules.empty()) {
+  if (group.empty()) {
     for (int k = 0; k < frame.sampleCount(); ++k) degrees[k] = 0;
   } else {
-    for (int r : group.rules) group.consequents.push_back(frame.consequent(r));
     deduce(frame, group, X, degrees);
   }
-  return frame.finish();
+}
+
+CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs) {
+  return runCrispMethod(rb, inputs, perceptionBasedDeduction);
 }

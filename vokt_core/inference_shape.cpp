@@ -7,6 +7,30 @@ namespace {
 
 double degreeAt(const CFuzzyDiscreteSet& set, int j) { return set.m_membDeg[j]; }
 
+// The smallest degree, but at most 1, and the largest, but at least 0. Four
+// running pairs over interleaved samples keep the comparisons from waiting on
+// each other; the order does not change which values they find.
+void floorAndMax(const double* mu, int len, double& floor, double& max) {
+  double low0 = 1.0, low1 = 1.0, low2 = 1.0, low3 = 1.0;
+  double high0 = 0.0, high1 = 0.0, high2 = 0.0, high3 = 0.0;
+  auto take = [](double d, double& low, double& high) {
+    low = d < low ? d : low;
+    high = d > high ? d : high;
+  };
+  int k = 0;
+  for (; k + 4 <= len; k += 4) {
+    take(mu[k], low0, high0);
+    take(mu[k + 1], low1, high1);
+    take(mu[k + 2], low2, high2);
+    take(mu[k + 3], low3, high3);
+  }
+  for (; k < len; ++k) take(mu[k], low0, high0);
+  for (double low : {low1, low2, low3}) low0 = low < low0 ? low : low0;
+  for (double high : {high1, high2, high3}) high0 = high > high0 ? high : high0;
+  floor = low0;
+  max = high0;
+}
+
 // The opening shared by both classifications: the floor and max degrees and
 // the support and kernel bounds. Returns a shape code when the set is
 // constant or a spike, else -1.
@@ -19,13 +43,7 @@ int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& support
   kernelEnd = len - 1;
   if (len <= 0) return ShapeConstant;
 
-  floor = 1.0;
-  max = 0.0;
-  for (int j = 0; j < len; ++j) {
-    double d = degreeAt(set, j);
-    if (d < floor) floor = d;
-    if (d > max) max = d;
-  }
+  floorAndMax(set.m_membDeg, len, floor, max);
   if (max == floor) return ShapeConstant;
 
   for (int j = 0; j < len; ++j)
@@ -54,10 +72,11 @@ int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& support
 
 // The closing shared by both classifications: a hump when the degrees never
 // fall up to the kernel start and never rise after it, else another shape.
-int humpOrOther(const CFuzzyDiscreteSet& set, int kernelStart, double max) {
-  const int len = set.m_totalMembNum;
-  if (degreeAt(set, kernelStart) == max && isNonIncreasing(set, kernelStart, len - 1) &&
-      isNonDecreasing(set, 0, kernelStart))
+// Every degree outside the support is the floor, below the support's degrees,
+// so only the support needs reading.
+int humpOrOther(const CFuzzyDiscreteSet& set, int supportStart, int kernelStart, int supportEnd, double max) {
+  if (degreeAt(set, kernelStart) == max && isNonIncreasing(set, kernelStart, supportEnd) &&
+      isNonDecreasing(set, supportStart, kernelStart))
     return ShapeHump;
   return ShapeOther;
 }
@@ -97,7 +116,7 @@ int classifyShape(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart
   }
   if (degreeAt(set, 0) == max) return ShapeLowEnd;
   if (degreeAt(set, len - 1) == max) return ShapeHighEnd;
-  return humpOrOther(set, kernelStart, max);
+  return humpOrOther(set, supportStart, kernelStart, supportEnd, max);
 }
 
 int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& supportStart, int& supportEnd,
@@ -119,5 +138,5 @@ int classifyShapeStrict(const CFuzzyDiscreteSet& set, int symmetric, int& suppor
   }
   if (degreeAt(set, 0) == max && isNonIncreasing(set, 0, len - 1)) return ShapeLowEnd;
   if (degreeAt(set, len - 1) == max && isNonDecreasing(set, 0, len - 1)) return ShapeHighEnd;
-  return humpOrOther(set, kernelStart, max);
+  return humpOrOther(set, supportStart, kernelStart, supportEnd, max);
 }

@@ -10,6 +10,7 @@
 #include "esyntax.h"
 #include "fuzzyset.h"
 #include "inference.h"
+#include "inference_frame.h"
 #include "lingset.h"
 #include "rb_write_record.h"
 #include "textutil.h"
@@ -151,6 +152,7 @@ void requireGrid(const CVariable& variable) {
 CRuleBase::CRuleBase() : m_typeOfDescription(0), m_infMethod(NULL) { reset(); }
 
 CRuleBase::~CRuleBase() {
+  releaseInferenceScratch(this);
   forgetTermCheck(this);
   free(m_description);
   free(m_name);
@@ -244,6 +246,7 @@ double CRuleBase::evaluate(double* x) {
   // Takagi-Sugeno inference yields the crisp value itself.
   const InferenceTableEntry* row = findInferenceRow(m_infMethod);
   if (row != NULL && row->contract == CrispInputsValueResult) return LLinCInfCrisp(this, x);
+  if (CrispMethodBody body = crispMethodBody(m_infMethod)) return inferAndDefuzzify(this, x, body);
   double y = 0;
   m_defuzzMethod(this, m_infMethod(this, x), &y);
   return y;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,41 @@ struct DeductionPaths {
   int disabledSkipped = 0;
   int openedAtZeroThreshold = 0;
   int tiedWithThreshold = 0;  // a firing degree equal to the threshold
+  // What the rules' index by term meets: counted by the fewest terms of an
+  // antecedent whose degree at the input is not 0.
+  int noLiveTerm = 0;
+  int oneLiveTerm = 0;
+  int severalLiveTerms = 0;
+  int severalLiveTermsOfManyRules = 0;  // more rules than one word of marks holds
+  int sharedTerms = 0;                  // a value in the columns of two antecedents
+  int columnsChanged = 0;               // between two calls on one rule base
 };
+
+void countIndexPaths(const CRuleBase& rb, const double* x, DeductionPaths& paths) {
+  const int rules = rb.ruleCount();
+  size_t fewestLive = rules;
+  std::set<int> seen;
+  bool shared = false;
+  for (int i = 0; i < rb.m_antecedents.m_nSize; ++i) {
+    std::set<int> values, live;
+    for (int r = 0; r < rules; ++r) {
+      const int value = rb.variableAt(i)->m_ruleTerms.at(r);
+      values.insert(value);
+      if (termMeaning(rb, i, r)->membership(&x[i]) != 0) live.insert(value);
+    }
+    for (int value : values) shared |= !seen.insert(value).second;
+    fewestLive = std::min(fewestLive, live.size());
+  }
+  if (fewestLive == 0) {
+    ++paths.noLiveTerm;
+  } else if (fewestLive == 1) {
+    ++paths.oneLiveTerm;
+  } else {
+    ++paths.severalLiveTerms;
+    if (rules > 64) ++paths.severalLiveTermsOfManyRules;
+  }
+  if (shared) ++paths.sharedTerms;
+}
 
 struct Deduced {
   std::vector<double> degrees;
@@ -116,6 +151,7 @@ Deduced referenceDeduction(const CRuleBase& rb, const double* x, DeductionPaths&
   Deduced out{std::vector<double>(n, 0.0), std::vector<char>(rules, 0), 0};
   const double t = referenceThreshold(rb, x);
   if (rb.m_antecedents.m_nSize == 0 || rules == 0) return out;
+  countIndexPaths(rb, x, paths);
 
   std::vector<int> group;
   double s = 0;
@@ -582,17 +618,17 @@ class PlainDiscreteSet : public CFuzzyDiscreteSet {
   const char* typeName() const override { return "plain"; }
 };
 
-// A meaning on the variable's grid, stored in full, compressed or as a set of
-// another type.
-CFuzzySet* randomMeaning(Random& random, const CVariable& variable) {
+// A meaning of `samples` samples over the variable's context, stored in full,
+// compressed or as a set of another type.
+CFuzzySet* randomMeaning(Random& random, const CVariable& variable, int samples) {
   const CBasicSettings* settings = static_cast<const CBasicSettings*>(variable.m_settings);
-  const std::vector<double> mu = randomDegrees(random, variable.m_discretization);
-  CFuzzyDiscreteSet full(variable.m_discretization, mu.data(), settings->low(), settings->high());
+  const std::vector<double> mu = randomDegrees(random, samples);
+  CFuzzyDiscreteSet full(samples, mu.data(), settings->low(), settings->high());
   switch (pick(random, 0, 3)) {
     case 0:
       return new CFuzzyDiscreteSet(full);
     case 1:
-      return new PlainDiscreteSet(variable.m_discretization, mu.data(), settings->low(), settings->high());
+      return new PlainDiscreteSet(samples, mu.data(), settings->low(), settings->high());
     default:
       return new CCompressedFuzzyDiscreteSet(full);
   }
@@ -603,25 +639,32 @@ const int succedentGrids[] = {2, 3, 4, 7, 10, 11, 31, 101};
 
 // Rule base of 1 to 3 antecedents and one succedent with triangular settings
 // whose term meanings are random sets set by hand; rules draw their terms from
-// small pools, so that terms and firing degrees repeat.
+// small pools, so that terms and firing degrees repeat. Now and then the
+// antecedents are aliases of one another, sharing their terms' values, and
+// there are more rules than fit one word of marks.
 void buildHandRuleBase(Random& random, CRuleBase& rb) {
   const int antecedents = pick(random, 1, 3);
+  const bool aliases = pick(random, 0, 3) == 0;
   double low, high;
+  CTriangSettings* shared = nullptr;
+  const int sharedGrid = grids[pick(random, 0, 4)];
   for (int i = 0; i < antecedents; ++i) {
     randomContext(random, low, high);
-    addAntecedent(rb, ("x" + std::to_string(i)).c_str(), new CTriangSettings(low, high),
-                  grids[pick(random, 0, 4)]);
+    if (aliases && shared == nullptr) shared = new CTriangSettings(low, high);
+    addAntecedent(rb, ("x" + std::to_string(i)).c_str(), aliases ? shared : new CTriangSettings(low, high),
+                  aliases ? sharedGrid : grids[pick(random, 0, 4)]);
   }
   randomContext(random, low, high);
   addSuccedent(rb, "y", new CTriangSettings(low, high), succedentGrids[pick(random, 0, 7)]);
 
   std::vector<int> pools;
   for (int i = 0; i <= antecedents; ++i) pools.push_back(pick(random, 1, 5));
-  const int rules = pick(random, 0, 40);
+  const int rules = pick(random, 0, pick(random, 0, 4) == 0 ? 150 : 40);
   for (int r = 0; r < rules; ++r) {
     for (int i = 0; i <= antecedents; ++i) {
       const int variable = i < antecedents ? i : ~0;
-      const std::string text = "t" + std::to_string(i) + "_" + std::to_string(pick(random, 0, pools[i] - 1));
+      const std::string pool = i < antecedents && aliases ? "a" : std::to_string(i);
+      const std::string text = "t" + pool + "_" + std::to_string(pick(random, 0, pools[i] - 1));
       CTypedArray<int>& column = rb.variableAt(variable)->m_ruleTerms;
       column.setAtGrowing(column.m_nSize, rb.internValue(text.c_str(), variable));
     }
@@ -634,7 +677,11 @@ void buildHandRuleBase(Random& random, CRuleBase& rb) {
   }
   for (int v = 0; v < rb.m_values.m_nSize; ++v) {
     CFuzValue* value = static_cast<CFuzValue*>(valueAt(rb, v));
-    value->m_meaning = randomMeaning(random, *rb.variableAt(value->m_variable));
+    // Now and then a consequent has samples beyond the result's; only the
+    // first ones are read.
+    const CVariable& variable = *rb.variableAt(value->m_variable);
+    const int beyond = value->m_variable < 0 && pick(random, 0, 9) == 0 ? pick(random, 1, 20) : 0;
+    value->m_meaning = randomMeaning(random, variable, variable.m_discretization + beyond);
   }
   rb.m_inputs = new double[antecedents]();
   switch (pick(random, 0, 5)) {
@@ -768,6 +815,15 @@ void expectSameEvaluation(CRuleBase& rb, const std::vector<double>& x, Random& r
   EXPECT_EQ(expected.firedCount, rb.m_firedCount);
 }
 
+// Swaps the terms of two rules in one antecedent column between two calls.
+void changeColumn(Random& random, CRuleBase& rb, DeductionPaths& paths) {
+  const int rules = rb.ruleCount();
+  if (rules < 2) return;
+  CTypedArray<int>& column = rb.variableAt(pick(random, 0, rb.m_antecedents.m_nSize - 1))->m_ruleTerms;
+  std::swap(column.at(pick(random, 0, rules - 1)), column.at(pick(random, 0, rules - 1)));
+  ++paths.columnsChanged;
+}
+
 TEST(ReferenceComparison, LogicalDeductionMatchesTheStepByStepDefinitionOnRandomRuleBases) {
   DeductionPaths paths;
   for (unsigned seed = 1; seed <= 1500; ++seed) {
@@ -780,6 +836,7 @@ TEST(ReferenceComparison, LogicalDeductionMatchesTheStepByStepDefinitionOnRandom
       buildHandRuleBase(random, rb);
     for (int call = 0; call < 6; ++call) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", call " + std::to_string(call));
+      if (call == 3) changeColumn(random, rb, paths);
       const std::vector<double> x = randomInputs(random, rb, call % 2 == 1);
       if (call % 2 == 1)
         expectSameEvaluation(rb, x, random, paths);
@@ -796,6 +853,12 @@ TEST(ReferenceComparison, LogicalDeductionMatchesTheStepByStepDefinitionOnRandom
   EXPECT_GT(paths.openedAtZeroThreshold, 0);
   EXPECT_GT(paths.tiedWithThreshold, 0);
   EXPECT_GT(paths.disabledSkipped, 0);
+  EXPECT_GT(paths.noLiveTerm, 0);
+  EXPECT_GT(paths.oneLiveTerm, 0);
+  EXPECT_GT(paths.severalLiveTerms, 0);
+  EXPECT_GT(paths.severalLiveTermsOfManyRules, 0);
+  EXPECT_GT(paths.sharedTerms, 0);
+  EXPECT_GT(paths.columnsChanged, 0);
 }
 
 TEST(ReferenceComparison, DefuzzificationsMatchTheStepByStepDefinitionsOnRandomSets) {
