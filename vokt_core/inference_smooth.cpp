@@ -49,6 +49,9 @@ struct Axis {
   std::vector<double> degrees;
 };
 
+// Room kept for the values of an axis: its number of steps, up to this.
+const double maxReservedSteps = 4096;
+
 Axis axisOf(const Neighbourhood& n, double s) {
   // x may lie outside [a, b] in the one-input form, whose neighbourhood is
   // taken on the succedent's context: the parameters are set unchecked.
@@ -56,6 +59,10 @@ Axis axisOf(const Neighbourhood& n, double s) {
   const double params[] = {n.a, n.x, n.b};
   triangle.setParams(params);
   Axis axis;
+  const double steps = (n.b - n.a) / s;
+  const size_t expected = steps >= 0 && steps < maxReservedSteps ? static_cast<size_t>(steps) + 2 : 1;
+  axis.values.reserve(expected);
+  axis.degrees.reserve(expected);
   for (double g = n.a; g <= n.b;) {
     axis.values.push_back(g);
     axis.degrees.push_back(triangle.membership(&g));
@@ -127,6 +134,7 @@ void requireInContext(CRuleBase* rb, const double* x, int k) {
 // its context.
 std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, double steps) {
   std::vector<Axis> axes;
+  axes.reserve(rb->m_antecedents.m_nSize);
   for (int k = 0; k < rb->m_antecedents.m_nSize; ++k) {
     requireInContext(rb, x, k);
     const CInterval& context = contextOf(rb, k);

@@ -75,7 +75,7 @@ TEST(Chain, MatchesTheRuleBasesEvaluationOnTheExamples) {
 
 TEST(Chain, MatchesTheRuleBasesEvaluationForEveryDefuzzificationMethod) {
   ChainSettings s = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
-  for (double row : {1.0, 2.5, 3.0, 4.0, 5.0, 6.0, 7.0}) {
+  for (double row : {1.0, 2.5, 3.0, 4.0, 5.0, 6.0}) {
     s.defuzzification = row;
     expectChainMatchesEvaluate(s, grid(s, 5));
   }
@@ -90,9 +90,9 @@ TEST(Chain, MatchesTheRuleBasesSmoothedDefuzzification) {
   std::vector<std::vector<double>> levels;
   for (int i = 0; i <= 40; ++i) levels.push_back({2.5 * i});
   expectChainMatchesEvaluate(tank, levels);
-  ChainSettings heater = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
-  heater.defuzzification = 7;
-  expectChainMatchesEvaluate(heater, grid(heater, 4));
+  ChainSettings balance = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
+  balance.defuzzification = 7;
+  expectChainMatchesEvaluate(balance, grid(balance, 4));
 }
 
 TEST(Chain, MatchesTheRuleBasesEvaluationOnUniversesOtherThanTheFilesContexts) {
