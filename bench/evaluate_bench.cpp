@@ -141,6 +141,7 @@ void evaluateController(benchmark::State& state, int inputs, int termCount, Term
 
 const char cog[] = "SimpleCenterOfGravity";
 const char dee[] = "DefuzzLingExpression";
+const char smooth[] = "Smooth Deffuz Ling Expr";
 
 }  // namespace
 
@@ -155,3 +156,7 @@ BENCHMARK_CAPTURE(evaluateController, 3x7_DEE, 3, 7, Linguistic, dee);
 // Growth with the number of rules: 3 x 5 (125 rules), 4 x 6 (1296 rules).
 BENCHMARK_CAPTURE(evaluateController, 3x5_COG, 3, 5, Linguistic, cog);
 BENCHMARK_CAPTURE(evaluateController, 4x6_COG, 4, 6, Linguistic, cog);
+// The smoothed defuzzification: 81 inferences per call for one antecedent,
+// 81 x 81 for two.
+BENCHMARK_CAPTURE(evaluateController, 1x5_Smooth, 1, 5, Linguistic, smooth);
+BENCHMARK_CAPTURE(evaluateController, 2x5_Smooth, 2, 5, Linguistic, smooth);

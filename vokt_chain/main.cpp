@@ -119,6 +119,10 @@ Inference methods: row N, the keyword that names it in a rule file
   std::cout << "\nDefuzzification methods (DefuzzMethod= in a rule file):\n";
   printMethods(defuzzificationMethodTable);
   std::cout << R"(
+Row 7 runs the inference method again at 81 points around every input (a
+tenth of its universe to either side): 81 inferences per sample for one
+input, 6561 for two. It needs an inference method that gives a fuzzy set.
+
 Errors end the run with exit status 1 and name where they come from: the
 rule file, with the part of it that the reader stopped at, for an error of
 the file; the CSV line for an error while a sample runs; the block that

@@ -108,7 +108,3 @@ CFuzzyDiscreteSet* LZadInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
 double LLinCInfCrisp(CRuleBase*, const double*) {
   refuseInference("inference method LLinCInfCrisp is not available");
 }
-double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double*) {
-  releaseTemporaryResults(ruleBase, results);
-  refuseInference("defuzzification method SmoothDeffuzLingExpr is not available");
-}

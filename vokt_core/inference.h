@@ -66,6 +66,14 @@ CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const void* inputs);
 CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
 CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
 
+// Smoothed perception-based logical deduction: DefuzVOKT of LLogInfPreCrisp
+// averaged over a grid around the inputs (nAnt doubles, each inside its
+// context), as a new set of succedent variable 0 (not temporary) of degree 1
+// at one sample. The single form varies inputs[0] alone, over a grid on the
+// succedent's context, and leaves the last value inferred there.
+CFuzzyDiscreteSet* SmoothLogicalDeduction(CRuleBase* rb, const double* inputs);
+CFuzzyDiscreteSet* SmoothLogicalDeductionSingle(CRuleBase* rb, double* inputs);
+
 // Takagi-Sugeno inference: a crisp value from nAnt crisp inputs.
 double LLinCInfCrisp(CRuleBase* rb, const double* inputs);
 
@@ -80,6 +88,10 @@ double* SimpDefuzzLingExpression(CRuleBase* ruleBase, CFuzzyDiscreteSet* results
 double* SimpDefuzzLingExpression_COG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 double* DefuzVOKT(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 double* MOM(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
+// Reruns the current inference method (one that infers a set from crisp
+// inputs) over a grid around the inputs of the last inference and writes the
+// weighted mean of SimpDefuzzLingExpression into out[0] alone; the result
+// sets are not read. The rule base's inputs are left at the last grid point.
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 
 // Shape of a one-dimensional discrete set, as read by the defuzzifications of

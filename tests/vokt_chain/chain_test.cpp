@@ -59,7 +59,7 @@ void expectChainMatchesEvaluate(const ChainSettings& s, const std::vector<std::v
     double y = 0;
     const host::Status status = c.step(x, y);
     ASSERT_TRUE(status.ok()) << status.message();
-    EXPECT_DOUBLE_EQ(y, reference.evaluate(x)) << "at " << x[0] << ", " << x[1];
+    EXPECT_DOUBLE_EQ(y, reference.evaluate(x)) << "at " << ::testing::PrintToString(x);
     EXPECT_GE(y, s.output.low);
     EXPECT_LE(y, s.output.high);
   }
@@ -79,6 +79,20 @@ TEST(Chain, MatchesTheRuleBasesEvaluationForEveryDefuzzificationMethod) {
     s.defuzzification = row;
     expectChainMatchesEvaluate(s, grid(s, 5));
   }
+}
+
+// The smoothed defuzzification re-infers around the inputs of the inference
+// that the output-variable block ran: one antecedent (its file's own method)
+// and two.
+TEST(Chain, MatchesTheRuleBasesSmoothedDefuzzification) {
+  const ChainSettings tank = chain::settingsFromRuleFile(chaintest::example("tank.rules"));
+  EXPECT_EQ(tank.defuzzification, 7);
+  std::vector<std::vector<double>> levels;
+  for (int i = 0; i <= 40; ++i) levels.push_back({2.5 * i});
+  expectChainMatchesEvaluate(tank, levels);
+  ChainSettings balance = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
+  balance.defuzzification = 7;
+  expectChainMatchesEvaluate(balance, grid(balance, 4));
 }
 
 TEST(Chain, MatchesTheRuleBasesEvaluationOnUniversesOtherThanTheFilesContexts) {
@@ -150,7 +164,6 @@ TEST(Chain, PassesOnTheErrorOfAMethodThatRefusesToRun) {
       {4, 1, "dulmat", "inference method LZadInfCrisp is not available"},
       {5, 1, "dulmat", "inference method LZadInfCrispProd is not available"},
       {6, 1, "dulmat", "inference method LZadInfCrispLuk is not available"},
-      {2, 7, "defuzzyfication", "defuzzification method SmoothDeffuzLingExpr is not available"},
   };
   for (const Case& k : cases) {
     ChainSettings s = chain::settingsFromRuleFile(chaintest::example("fan.rules"));
