@@ -105,9 +105,6 @@ CFuzzyDiscreteSet* LLogInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
 CFuzzyDiscreteSet* LZadInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
   refuseInference("inference method LZadInfFuz is not available");
 }
-double LLinCInfCrisp(CRuleBase*, const double*) {
-  refuseInference("inference method LLinCInfCrisp is not available");
-}
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double*) {
   releaseTemporaryResults(ruleBase, results);
   refuseInference("defuzzification method SmoothDeffuzLingExpr is not available");

@@ -183,10 +183,9 @@ TEST_P(DocRuleFile, LoadsAndEvaluates) {
     x.push_back((context.low + context.high) / 2);
   }
   double y = 0;
-  const std::string error = coreError([&] { y = rb.evaluate(x.data()); });
-  if (notBuilt(error)) GTEST_SKIP() << error;
-  ASSERT_EQ("", error);
+  ASSERT_EQ("", coreError([&] { y = rb.evaluate(x.data()); }));
   EXPECT_TRUE(std::isfinite(y));
+  EXPECT_GT(rb.m_firedCount, 0) << "no rule fires in the middle of the contexts";
   if (rb.m_typeOfDescription == 0) {
     const CInterval& output = rb.variableAt(~0)->context();
     EXPECT_GE(y, output.low);
