@@ -166,7 +166,8 @@ TEST(RuleFilesDoc, ShowsRuleFilesAndRuns) {
 
 class DocRuleFile : public testing::TestWithParam<Fence> {};
 
-// Loads, then evaluates once with every input at the middle of its context.
+// Loads, then evaluates once with every input at the middle of its context,
+// where some rule fires: Takagi-Sugeno and singleton files too.
 TEST_P(DocRuleFile, LoadsAndEvaluates) {
   const Fence& fence = GetParam();
   ASSERT_FALSE(fence.name().empty()) << "a rule file needs a name after ```rules";
