@@ -345,11 +345,11 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
        "not exists\n"},
       // Takagi-Sugeno inference gives no set; no other method reads linear consequents.
       {"--rules " + chaintest::example("irrigation.rules"), "20,20\n", 1,
-       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: Inference method 8 (LLinCInfCrisp) gives a crisp value, "
-       "not a fuzzy set; the block chain needs an inferred set.\n"},
+       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: Inference method 8 (LLinCInfCrisp) gives a crisp "
+       "value, not a fuzzy set; the block chain needs an inferred set.\n"},
       {"--rules " + chaintest::example("washer.rules") + " -m 2", "20,5\n", 1,
-       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: rule base has linear-combination succedents; it needs "
-       "Takagi-Sugeno inference\n"},
+       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: rule base has linear-combination succedents; it "
+       "needs Takagi-Sugeno inference\n"},
       {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
       {heater, "2abc,1\n", 1, "vokt-chain: line 1: '2abc' is not a number\n"},
       {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},

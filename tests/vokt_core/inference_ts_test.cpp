@@ -69,12 +69,21 @@ struct TsCase {
 TEST(TakagiSugeno, AveragesTheConsequentsWeightedByTheFiringDegrees) {
   const double x[] = {0.1, 0.2};
   const TsCase cases[] = {
-      {"linear consequent: 1 + 0.1 * 2 + 0.2 * 3", takagiSugeno, {{0.5, 1, "1 + 2 x1 + 3 x2", true}}, {0, 1}, 1.8,
+      {"linear consequent: 1 + 0.1 * 2 + 0.2 * 3",
+       takagiSugeno,
+       {{0.5, 1, "1 + 2 x1 + 3 x2", true}},
+       {0, 1},
+       1.8,
        {0}},
       {"singleton: the constant alone", singleton, {{0.5, 1, "1 + 2 x1 + 3 x2", true}}, {0, 1}, 1, {0}},
       {"two weights", takagiSugeno, {{0.25, 1, "0", true}, {1, 0.75, "1", true}}, {0, 1}, 0.75, {0, 1}},
       // A rule whose degree is 0 weighs nothing and is not marked.
-      {"a rule that does not fire", takagiSugeno, {{0, 1, "100", true}, {0.5, 0.5, "2", true}}, {0, 1}, 2, {1}},
+      {"a rule that does not fire",
+       takagiSugeno,
+       {{0, 1, "100", true}, {0.5, 0.5, "2", true}},
+       {0, 1},
+       2,
+       {1}},
       {"a disabled rule", singleton, {{1, 1, "100", false}, {0.5, 0.5, "2", true}}, {0, 1}, 2, {1}},
       {"no rule fires", takagiSugeno, {{0, 1, "5", true}, {0.5, 0, "7", true}}, {0, 1}, 0.5, {}},
       {"no rule fires: the middle of the output context", takagiSugeno, {{0, 0, "5", true}}, {-2, 6}, 2, {}},

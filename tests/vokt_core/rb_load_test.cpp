@@ -1091,11 +1091,11 @@ TEST(TakagiSugenoFile, EvaluatesToTheWeightedMeanOfItsRules) {
     double singleton;
   };
   const Case cases[] = {
-      {2, 5, 1},                                     // sm 0.6 alone: 1 + 2 * 2
+      {2, 5, 1},                                    // sm 0.6 alone: 1 + 2 * 2
       {4, (0.2 * 9 + 0.6 * 30) / 0.8, 18.2 / 0.8},  // sm 0.2, me 0.6
-      {6, (0.6 * 30 + 0.2 * 24) / 0.8, 22.5},        // me 0.6, bi 0.2
-      {-3, 1, 1},                                    // moved to 0: sm alone
-      {12, 40, 0},                                   // moved to 10: bi alone
+      {6, (0.6 * 30 + 0.2 * 24) / 0.8, 22.5},       // me 0.6, bi 0.2
+      {-3, 1, 1},                                   // moved to 0: sm alone
+      {12, 40, 0},                                  // moved to 10: bi alone
   };
   for (const char* type : {"takagi_sugeno", "singleton"}) {
     CRuleBase rb;
