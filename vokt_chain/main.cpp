@@ -116,6 +116,12 @@ Inference methods: row N, the keyword that names it in a rule file
 (InfMethod=), and whether the chain runs it:
 )";
   printMethods(inferenceMethodTable);
+  std::cout << R"(
+Row 8 gives a crisp value where the chain needs the inferred fuzzy set that
+it defuzzifies. Takagi-Sugeno and singleton rule files need row 8, so the
+chain does not run them; a program evaluates them with CRuleBase::load and
+CRuleBase::evaluate of the core library.
+)";
   std::cout << "\nDefuzzification methods (DefuzzMethod= in a rule file):\n";
   printMethods(defuzzificationMethodTable);
   std::cout << R"(

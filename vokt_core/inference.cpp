@@ -105,6 +105,4 @@ CFuzzyDiscreteSet* LLogInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
 CFuzzyDiscreteSet* LZadInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
   refuseInference("inference method LZadInfFuz is not available");
 }
-double LLinCInfCrisp(CRuleBase*, const double*) {
-  refuseInference("inference method LLinCInfCrisp is not available");
 }

@@ -74,7 +74,13 @@ CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
 CFuzzyDiscreteSet* SmoothLogicalDeduction(CRuleBase* rb, const double* inputs);
 CFuzzyDiscreteSet* SmoothLogicalDeductionSingle(CRuleBase* rb, double* inputs);
 
-// Takagi-Sugeno inference: a crisp value from nAnt crisp inputs.
+// Takagi-Sugeno inference: at nAnt crisp inputs, the mean of the enabled
+// rules' linear consequents (singleton description: their constants) weighted
+// by their firing degrees; the middle of succedent 0's context when no rule
+// fires, and positive infinity for a linguistic description. Refuses a rule
+// base without succedent variables, with unchecked terms, or (Takagi-Sugeno
+// and singleton) without linear-combination settings on succedent 0 with an
+// ESyntax*.
 double LLinCInfCrisp(CRuleBase* rb, const double* inputs);
 
 // Perception threshold of the logical deduction for the inputs (nAnt doubles).

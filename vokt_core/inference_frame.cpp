@@ -9,6 +9,12 @@
 #include "lingset.h"
 #include "rulebase.h"
 
+CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
+  CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
+  if (value->m_meaning == nullptr) refuseInference("rule base terms have no meaning; check the terms first");
+  return static_cast<CFuzzyDiscreteSet*>(value->m_meaning);
+}
+
 namespace {
 
 FrameScratch keptFrameScratch;
@@ -16,13 +22,6 @@ std::atomic<bool> keptFrameScratchInUse(false);
 
 // Kept scratch larger than this is given back after the call.
 const size_t keptScratchLimit = size_t(1) << 20;
-
-// The fuzzy meaning of value `valueIndex`.
-CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
-  CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
-  if (value->m_meaning == nullptr) refuseInference("rule base terms have no meaning; check the terms first");
-  return static_cast<CFuzzyDiscreteSet*>(value->m_meaning);
-}
 
 // The rule column of `variable`; a column shorter than the rules stops at the
 // index check.

@@ -18,6 +18,10 @@ class CSettings;
 // Throws an ESyntax* with the message.
 [[noreturn]] void refuseInference(const char* message);
 
+// The fuzzy meaning of value `valueIndex`; a value without one (terms not
+// checked) is refused with an ESyntax*.
+CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex);
+
 // Destroys every result set marked temporary, one per succedent variable.
 void releaseTemporaryResults(CRuleBase* ruleBase, CFuzzyDiscreteSet* results);
 

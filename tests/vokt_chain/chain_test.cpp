@@ -356,6 +356,13 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
       {"--rules /nonexistent.rules", "", 1,
        "vokt-chain: rule file '/nonexistent.rules': Block 'bekrin', mdlStart: File '/nonexistent.rules' does "
        "not exists\n"},
+      // Takagi-Sugeno inference gives no set; no other method reads linear consequents.
+      {"--rules " + chaintest::example("irrigation.rules"), "20,20\n", 1,
+       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: Inference method 8 (LLinCInfCrisp) gives a crisp "
+       "value, not a fuzzy set; the block chain needs an inferred set.\n"},
+      {"--rules " + chaintest::example("washer.rules") + " -m 2", "20,5\n", 1,
+       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: rule base has linear-combination succedents; it "
+       "needs Takagi-Sugeno inference\n"},
       {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
       {heater, "2abc,1\n", 1, "vokt-chain: line 1: '2abc' is not a number\n"},
       {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
@@ -472,6 +479,10 @@ TEST(ChainProgram, HelpExplainsEveryOptionAndMethod) {
   }
   EXPECT_NE(entry("Inference methods", 2).find("keyword Logical_Deduction; the chain runs it"), std::string::npos);
   EXPECT_NE(entry("Inference methods", 3).find("no keyword; the chain refuses it: it takes fuzzy inputs"),
+            std::string::npos);
+  EXPECT_NE(entry("Inference methods", 8).find("the chain refuses it: it gives a crisp value, no fuzzy set"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("Row 8 gives a crisp value where the chain needs the inferred fuzzy set"),
             std::string::npos);
   for (int i = 0; i < defuzzificationMethodCount; ++i) {
     const std::string text = entry("Defuzzification methods", i + 1);

@@ -14,7 +14,7 @@
 #include "lingset.h"
 #include "rb_write.h"
 #include "rulebase.h"
-#include "vokt_core/esyntax_refusal.h"
+#include "vokt_core/inference_checks.h"
 #include "vokt_core/rulebase_fixture.h"
 
 namespace {
@@ -69,12 +69,7 @@ class HandRuleBase {
     return degrees;
   }
 
-  std::vector<int> firedRules() const {
-    std::vector<int> fired;
-    for (int r = 0; r < rb.ruleCount(); ++r)
-      if (rb.m_fired[r] != 0) fired.push_back(r);
-    return fired;
-  }
+  std::vector<int> firedRules() const { return ::firedRules(rb); }
 
   CRuleBase rb;
 
@@ -285,7 +280,6 @@ TEST(MethodTables, MethodsStillToComeRefuseToRun) {
   CFuzzyDiscreteSet* set = nullptr;
   EXPECT_EQ("inference method LLogInfFuz is not available", refusal([&] { LLogInfFuz(&hand.rb, &set); }));
   EXPECT_EQ("inference method LZadInfFuz is not available", refusal([&] { LZadInfFuz(&hand.rb, &set); }));
-  EXPECT_EQ("inference method LLinCInfCrisp is not available", refusal([&] { LLinCInfCrisp(&hand.rb, x); }));
 }
 
 TEST(MethodTables, BothInferenceTablesShareRowsByMethod) {
