@@ -105,4 +105,3 @@ CFuzzyDiscreteSet* LLogInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
 CFuzzyDiscreteSet* LZadInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
   refuseInference("inference method LZadInfFuz is not available");
 }
-}
