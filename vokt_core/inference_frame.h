@@ -3,6 +3,7 @@
 
 // Shared frame of the crisp set-returning inference methods (internal).
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -206,5 +207,57 @@ double inferAndDefuzzify(CRuleBase* rb, const double* inputs, CrispMethodBody bo
 
 // The body of LLogInfPreCrisp.
 void perceptionBasedDeduction(CrispInferenceFrame& frame);
+
+// The body of LLogInfCrisp.
+void conjunctiveApproximation(CrispInferenceFrame& frame);
+
+// The body of zadehInference with a t-norm selector: 1 the product, 2 the
+// Lukasiewicz t-norm, any other value the minimum.
+CrispMethodBody disjunctiveApproximation(int32_t tNorm);
+
+// A method in which every active rule acts at every sample, in rule order.
+// At a sample, a rule whose consequent degree B is Rule::inert is passed
+// over; else its value Rule::value(A, B), A its firing degree, replaces the
+// sample's degree when Rule::improves(value, degree), and the rule is marked
+// fired. Degrees start at Rule::none; a sample whose degree reaches
+// Rule::bound is done, and later rules are not read there.
+//
+// The rules are taken one after another, each over all samples: a sample's
+// degree depends only on the earlier rules at that sample, so every sample
+// goes through the same steps as in a rule loop per sample.
+template <class Rule>
+void combineActiveRules(CrispInferenceFrame& frame) {
+  const int n = frame.sampleCount();
+  double* degrees = frame.degrees();
+  std::fill(degrees, degrees + n, Rule::none);
+  for (int j = 0; j < frame.activeCount(); ++j) {
+    const double A = frame.activeFiring(j);
+    bool fired = false;
+    auto step = [&](int k, double B) {
+      double& degree = degrees[k];
+      if (degree == Rule::bound || B == Rule::inert) return;
+      const double value = Rule::value(A, B);
+      if (Rule::improves(value, degree)) {
+        degree = value;
+        fired = true;
+      }
+    };
+    // B is 0 outside the consequent's stretch first..last.
+    const ConsequentReader consequent = frame.consequent(frame.activeRule(j));
+    const int first = consequent.first();
+    const int last = std::min(consequent.last(), n - 1);
+    if (Rule::inert != 0) {
+      const int below = std::min(first, n);
+      for (int k = 0; k < below; ++k) step(k, 0.0);
+      for (int k = std::max(last + 1, below); k < n; ++k) step(k, 0.0);
+    }
+    if (const double* stored = consequent.stretch()) {
+      for (int k = first; k <= last; ++k) step(k, stored[k - first]);
+    } else {
+      for (int k = first; k <= last; ++k) step(k, consequent.at(k));
+    }
+    if (fired) frame.markFired(frame.activeRule(j));
+  }
+}
 
 #endif
