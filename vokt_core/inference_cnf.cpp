@@ -12,9 +12,7 @@ struct Implication {
   static constexpr double none = 1;
   static constexpr double bound = 0;
   static constexpr double inert = 1;
-  static double value(double A, double B) {
-    return CLukasiewiczImplication().CLukasiewiczImplication::compute(A, B);
-  }
+  static double formula(double A, double B) { return CLukasiewiczImplication::formula(A, B); }
   static bool improves(double value, double degree) { return value < degree; }
 };
 

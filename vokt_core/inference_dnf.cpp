@@ -13,7 +13,7 @@ struct Conjunction {
   static constexpr double none = 0;
   static constexpr double bound = 1;
   static constexpr double inert = 0;
-  static double value(double A, double B) { return TNorm().TNorm::compute(A, B); }
+  static double formula(double A, double B) { return TNorm::formula(A, B); }
   static bool improves(double value, double degree) { return value > degree; }
 };
 
@@ -35,5 +35,9 @@ CFuzzyDiscreteSet* zadehInference(CRuleBase* rb, const void* inputs, int32_t tNo
 }
 
 CFuzzyDiscreteSet* LZadInfCrisp(CRuleBase* rb, const void* inputs) { return zadehInference(rb, inputs, 0); }
-CFuzzyDiscreteSet* LZadInfCrispProd(CRuleBase* rb, const void* inputs) { return zadehInference(rb, inputs, 1); }
-CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const void* inputs) { return zadehInference(rb, inputs, 2); }
+CFuzzyDiscreteSet* LZadInfCrispProd(CRuleBase* rb, const void* inputs) {
+  return zadehInference(rb, inputs, 1);
+}
+CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const void* inputs) {
+  return zadehInference(rb, inputs, 2);
+}

@@ -230,9 +230,9 @@ Deduced referenceDeduction(const CRuleBase& rb, const double* x, DeductionPaths&
 
 // How often the approximations took the paths that decide their marks.
 struct ApproximationPaths {
-  int endedEarly = 0;     // a sample done before the last rule
-  int tiesPassed = 0;     // a value equal to the sample's degree so far
-  int inertSkipped = 0;   // B = 1 (CNF) or B = 0 (DNF)
+  int endedEarly = 0;    // a sample done before the last rule
+  int tiesPassed = 0;    // a value equal to the sample's degree so far
+  int inertSkipped = 0;  // B = 1 (CNF) or B = 0 (DNF)
   int zeroFiringSkipped = 0;
 };
 
@@ -255,7 +255,8 @@ bool readRule(const CRuleBase& rb, int r, int k, const double* x, double inert, 
 
 Deduced noneFired(const CRuleBase& rb) {
   const int rules = rb.m_antecedents.m_nSize == 0 ? 0 : rb.ruleCount();
-  return Deduced{std::vector<double>(rb.variableAt(~0)->m_discretization, 0.0), std::vector<char>(rules, 0), 0};
+  return Deduced{std::vector<double>(rb.variableAt(~0)->m_discretization, 0.0), std::vector<char>(rules, 0),
+                 0};
 }
 
 void countFired(Deduced& out) {

@@ -121,7 +121,8 @@ TEST(InferenceScratch, ScratchBeyondItsLimitIsGivenBackAfterEachCall) {
 TEST(InferenceScratch, EvaluateAllocatesNothingOnceItsScratchIsSized) {
   CRuleBase* rb = ruleBase(2, 25, 5);
   std::vector<double> x = {0.5, 0.5};
-  for (InferenceMethod method : {LLogInfPreCrisp, LLogInfCrisp, LZadInfCrisp, LZadInfCrispProd, LZadInfCrispLuk}) {
+  for (InferenceMethod method :
+       {LLogInfPreCrisp, LLogInfCrisp, LZadInfCrisp, LZadInfCrispProd, LZadInfCrispLuk}) {
     rb->m_infMethod = method;
     rb->evaluate(x.data());
     const size_t before = allocationCount;

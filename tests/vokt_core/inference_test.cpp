@@ -251,7 +251,10 @@ TEST(ConjunctiveApproximation, IntersectsTheRulesImplicationsAndMarksTheRulesTha
       // A = 1 and B = 0 give 0 at samples 0 and 1, where the second rule is
       // then not read; elsewhere its B is 1.
       {"sample ended at 0", {firing(1, Bupper), firing(0.5, Bupper)}, {0, 0, 1, 1, 1}, {0}},
-      {"the same rules the other way round", {firing(0.5, Bupper), firing(1, Bupper)}, {0, 0, 1, 1, 1}, {0, 1}},
+      {"the same rules the other way round",
+       {firing(0.5, Bupper), firing(1, Bupper)},
+       {0, 0, 1, 1, 1},
+       {0, 1}},
       {"all disabled", {firing(1, Bmid, false), firing(0.6, Blow, false)}, {1, 1, 1, 1, 1}, {}},
       {"no rules", {}, {1, 1, 1, 1, 1}, {}},
   };
@@ -269,17 +272,25 @@ TEST(DisjunctiveApproximation, JoinsTheRulesByTheMaximumWithEachTNorm) {
       {LZadInfCrispProd, {"product", {firing(0.6, Bsteps)}, {0, 0.3, 0.48, 0.6, 0}, {0}}},
       {LZadInfCrispLuk, {"Lukasiewicz", {firing(0.6, Bsteps)}, {0, 0.1, 0.4, 0.6, 0}, {0}}},
       // A + B never exceeds 1: nothing, where the minimum gives something.
-      {LZadInfCrispLuk, {"weak rules", {firing(0.5, {0, 0.5, 0.5, 0.25, 0}), firing(0.4, {0.5, 0.6, 0, 0, 0})},
-                         {0, 0, 0, 0, 0}, {}}},
-      {LZadInfCrisp, {"weak rules, minimum", {firing(0.5, {0, 0.5, 0.5, 0.25, 0}), firing(0.4, {0.5, 0.6, 0, 0, 0})},
-                      {0.4, 0.5, 0.5, 0.25, 0}, {0, 1}}},
+      {LZadInfCrispLuk,
+       {"weak rules",
+        {firing(0.5, {0, 0.5, 0.5, 0.25, 0}), firing(0.4, {0.5, 0.6, 0, 0, 0})},
+        {0, 0, 0, 0, 0},
+        {}}},
+      {LZadInfCrisp,
+       {"weak rules, minimum",
+        {firing(0.5, {0, 0.5, 0.5, 0.25, 0}), firing(0.4, {0.5, 0.6, 0, 0, 0})},
+        {0.4, 0.5, 0.5, 0.25, 0},
+        {0, 1}}},
       // The second rule's value never exceeds the first's.
-      {LZadInfCrisp, {"equal values", {firing(0.6, Bmid), firing(0.5, {0, 0.5, 0.5, 0.5, 0})},
-                      {0, 0.5, 0.6, 0.5, 0}, {0}}},
+      {LZadInfCrisp,
+       {"equal values", {firing(0.6, Bmid), firing(0.5, {0, 0.5, 0.5, 0.5, 0})}, {0, 0.5, 0.6, 0.5, 0}, {0}}},
       // Both reach 1 at samples 2 and 3: the first ends them there.
-      {LZadInfCrispProd, {"sample ended at 1", {firing(1, Bupper), firing(1, {0, 0, 1, 1, 0})}, {0, 0, 1, 1, 1}, {0}}},
+      {LZadInfCrispProd,
+       {"sample ended at 1", {firing(1, Bupper), firing(1, {0, 0, 1, 1, 0})}, {0, 0, 1, 1, 1}, {0}}},
       {LZadInfCrisp, {"all disabled", {firing(1, Bmid, false)}, {0, 0, 0, 0, 0}, {}}},
-      {LZadInfCrispLuk, {"zero firing degrees", {{1, 0, Bmid, 0, true}, {0, 1, Blow, 0, true}}, {0, 0, 0, 0, 0}, {}}},
+      {LZadInfCrispLuk,
+       {"zero firing degrees", {{1, 0, Bmid, 0, true}, {0, 1, Blow, 0, true}}, {0, 0, 0, 0, 0}, {}}},
   };
   for (const TNormCase& t : cases) expectApproximation(t.method, t.c);
 }
@@ -293,6 +304,24 @@ TEST(DisjunctiveApproximation, TakesTheMinimumForEverySelectorButOneAndTwo) {
     EXPECT_EQ(minimum, std::vector<double>(result->m_membDeg, result->m_membDeg + 5)) << selector;
     delete result;
   }
+}
+
+// The checks run only where a rule is read: not at a sample an earlier rule
+// ended, nor where the consequent degree lets the rule be passed over.
+TEST(Approximation, DegreesThatAreNeverReadDoNotStopIt) {
+  expectApproximation(LLogInfCrisp, {"after a sample ended at 0",
+                                     {firing(1, Bupper), firing(0.5, {1.5, 0, 1, 1, 1})},
+                                     {0, 0, 1, 1, 1},
+                                     {0}});
+  expectApproximation(
+      LLogInfCrisp, {"consequent 1 everywhere", {{1.5, 1.5, {1, 1, 1, 1, 1}, 0, true}}, {1, 1, 1, 1, 1}, {}});
+  expectApproximation(LZadInfCrisp, {"after a sample ended at 1",
+                                     {firing(1, {1, 0, 0, 0, 0}), firing(0.5, {1.5, 0, 0, 0, 0})},
+                                     {1, 0, 0, 0, 0},
+                                     {0}});
+  expectApproximation(
+      LZadInfCrispProd,
+      {"consequent 0 everywhere", {{1.5, 1.5, {0, 0, 0, 0, 0}, 0, true}}, {0, 0, 0, 0, 0}, {}});
 }
 
 TEST(ApproximationDeathTest, DegreesOutsideTheUnitIntervalStopInTheOperatorsChecks) {
