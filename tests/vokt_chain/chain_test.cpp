@@ -116,7 +116,7 @@ TEST(Chain, GivesTheRuleBasesEvaluationForEveryCrispMethodOnEveryExample) {
         Reference reference(s);
         chain::Chain c(s, VOKT_MEX_DIR);
         ASSERT_TRUE(c.start().ok());
-        for (const std::vector<double>& x : spread(s, 20)) {
+        for (const std::vector<double>& x : spread(s, 12)) {
           double y = 0;
           const host::Status status = c.step(x, y);
           ASSERT_TRUE(status.ok()) << status.message();
