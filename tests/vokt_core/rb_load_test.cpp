@@ -1048,9 +1048,9 @@ TEST(ExampleRuleFiles, TheApproximationExamplesRunTheirMethods) {
     double x[3][2];  // the output falls from the first point to the last
   };
   const Case cases[] = {
-      {"tank.rules", LLogInfCrisp, {{50, 40}, {25, 20}, {0, 20}}},
+      {"cistern.rules", LLogInfCrisp, {{50, 40}, {25, 20}, {0, 20}}},
       {"cruise.rules", LZadInfCrisp, {{20, 0}, {0, 0}, {-20, 0}}},
-      {"irrigation.rules", LZadInfCrispProd, {{0, 35}, {20, 35}, {60, 35}}},
+      {"sprinkler.rules", LZadInfCrispProd, {{0, 35}, {20, 35}, {60, 35}}},
       {"dimmer.rules", LZadInfCrispLuk, {{0, 10}, {300, 10}, {800, 10}}},
   };
   for (const Case& c : cases) {
