@@ -77,6 +77,10 @@ const DefuzzificationTableEntry defuzzificationMethodTable[defuzzificationMethod
 
 CrispMethodBody crispMethodBody(InferenceMethod method) {
   if (method == LLogInfPreCrisp) return perceptionBasedDeduction;
+  if (method == LLogInfCrisp) return conjunctiveApproximation;
+  if (method == LZadInfCrisp) return disjunctiveApproximation(0);
+  if (method == LZadInfCrispProd) return disjunctiveApproximation(1);
+  if (method == LZadInfCrispLuk) return disjunctiveApproximation(2);
   return nullptr;
 }
 
@@ -87,18 +91,6 @@ const InferenceTableEntry* findInferenceRow(InferenceMethod method) {
 }
 
 // Methods still to come: each refuses to run.
-CFuzzyDiscreteSet* LLogInfCrisp(CRuleBase*, const void*) {
-  refuseInference("inference method LLogInfCrisp is not available");
-}
-CFuzzyDiscreteSet* LZadInfCrisp(CRuleBase*, const void*) {
-  refuseInference("inference method LZadInfCrisp is not available");
-}
-CFuzzyDiscreteSet* LZadInfCrispProd(CRuleBase*, const void*) {
-  refuseInference("inference method LZadInfCrispProd is not available");
-}
-CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase*, const void*) {
-  refuseInference("inference method LZadInfCrispLuk is not available");
-}
 CFuzzyDiscreteSet* LLogInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
   refuseInference("inference method LLogInfFuz is not available");
 }
