@@ -1,5 +1,7 @@
 // Shape classification of inferred sets.
 
+#include <cstring>
+
 #include "fuzzyset.h"
 #include "inference.h"
 
@@ -7,26 +9,35 @@ namespace {
 
 double degreeAt(const CFuzzyDiscreteSet& set, int j) { return set.m_membDeg[j]; }
 
+// Two degrees side by side, taken by one instruction where the target has
+// them.
+typedef double DegreePair __attribute__((vector_size(16)));
+
 // The smallest degree, but at most 1, and the largest, but at least 0. Four
-// running pairs over interleaved samples keep the comparisons from waiting on
-// each other; the order does not change which values they find.
+// running pairs over interleaved samples (two pairs of pairs) keep the
+// comparisons from waiting on each other; the order does not change which
+// values they find.
 void floorAndMax(const double* mu, int len, double& floor, double& max) {
-  double low0 = 1.0, low1 = 1.0, low2 = 1.0, low3 = 1.0;
-  double high0 = 0.0, high1 = 0.0, high2 = 0.0, high3 = 0.0;
-  auto take = [](double d, double& low, double& high) {
+  DegreePair low01 = {1.0, 1.0}, low23 = {1.0, 1.0};
+  DegreePair high01 = {0.0, 0.0}, high23 = {0.0, 0.0};
+  auto take = [](const double* at, DegreePair& low, DegreePair& high) {
+    DegreePair d;
+    std::memcpy(&d, at, sizeof d);
     low = d < low ? d : low;
     high = d > high ? d : high;
   };
   int k = 0;
   for (; k + 4 <= len; k += 4) {
-    take(mu[k], low0, high0);
-    take(mu[k + 1], low1, high1);
-    take(mu[k + 2], low2, high2);
-    take(mu[k + 3], low3, high3);
+    take(mu + k, low01, high01);
+    take(mu + k + 2, low23, high23);
   }
-  for (; k < len; ++k) take(mu[k], low0, high0);
-  for (double low : {low1, low2, low3}) low0 = low < low0 ? low : low0;
-  for (double high : {high1, high2, high3}) high0 = high > high0 ? high : high0;
+  double low0 = low01[0], high0 = high01[0];
+  for (; k < len; ++k) {
+    low0 = mu[k] < low0 ? mu[k] : low0;
+    high0 = mu[k] > high0 ? mu[k] : high0;
+  }
+  for (double low : {low01[1], low23[0], low23[1]}) low0 = low < low0 ? low : low0;
+  for (double high : {high01[1], high23[0], high23[1]}) high0 = high > high0 ? high : high0;
   floor = low0;
   max = high0;
 }
