@@ -94,17 +94,29 @@ int humpOrOther(const CFuzzyDiscreteSet& set, int supportStart, int kernelStart,
 
 }  // namespace
 
-bool isNonDecreasing(const CFuzzyDiscreteSet& set, int a, int b) {
-  for (int k = a + 1; k <= b; ++k)
-    if (degreeAt(set, k - 1) > degreeAt(set, k)) return false;
+namespace {
+
+// Whether the degrees of samples a to b never fall (`upward`) or never rise
+// from one sample to the next; two neighbouring pairs are compared at a time.
+bool monotone(const double* mu, int a, int b, bool upward) {
+  int k = a;
+  for (; k + 2 <= b; k += 2) {
+    DegreePair here, next;
+    std::memcpy(&here, mu + k, sizeof here);
+    std::memcpy(&next, mu + k + 1, sizeof next);
+    const auto turns = upward ? here > next : next > here;
+    if ((turns[0] | turns[1]) != 0) return false;
+  }
+  for (; k < b; ++k)
+    if (upward ? mu[k] > mu[k + 1] : mu[k + 1] > mu[k]) return false;
   return true;
 }
 
-bool isNonIncreasing(const CFuzzyDiscreteSet& set, int a, int b) {
-  for (int k = b - 1; k >= a; --k)
-    if (degreeAt(set, k + 1) > degreeAt(set, k)) return false;
-  return true;
-}
+}  // namespace
+
+bool isNonDecreasing(const CFuzzyDiscreteSet& set, int a, int b) { return monotone(set.m_membDeg, a, b, true); }
+
+bool isNonIncreasing(const CFuzzyDiscreteSet& set, int a, int b) { return monotone(set.m_membDeg, a, b, false); }
 
 bool isConstant(const CFuzzyDiscreteSet& set, int a, int b) {
   for (int k = b - 1; k >= a; --k)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -98,6 +100,29 @@ TEST(ShapeRuns, EmptyRangesHoldAndRunsCompareExactly) {
   EXPECT_TRUE(isNonDecreasing(set, 3, 3));
   EXPECT_TRUE(isNonIncreasing(set, 4, 2));
   EXPECT_TRUE(isConstant(set, 4, 3));
+}
+
+// One turn of an otherwise monotone run is found wherever it lies in the
+// range; a degree that is not a number turns nothing.
+TEST(ShapeRuns, FindOneTurnWhereverItLies) {
+  for (int turn = 1; turn < 8; ++turn) {
+    std::vector<double> up, down;
+    for (int k = 0; k < 8; ++k) {
+      up.push_back(k < turn ? 0.1 * k + 0.2 : 0.1 * k);
+      down.push_back(1 - up.back());
+    }
+    const CFuzzyDiscreteSet rising = makeSet(up);
+    const CFuzzyDiscreteSet falling = makeSet(down);
+    for (int a = 0; a < 8; ++a)
+      for (int b = a; b < 8; ++b) {
+        const bool holds = turn <= a || turn > b;
+        EXPECT_EQ(isNonDecreasing(rising, a, b), holds) << turn << " " << a << " " << b;
+        EXPECT_EQ(isNonIncreasing(falling, a, b), holds) << turn << " " << a << " " << b;
+      }
+  }
+  const CFuzzyDiscreteSet gap = makeSet({0, std::nan(""), 0.5, 1, std::nan(""), 1});
+  EXPECT_TRUE(isNonDecreasing(gap, 0, 5));
+  EXPECT_FALSE(isNonIncreasing(gap, 0, 5));
 }
 
 TEST(IndexCog, ClipsTheRangeAndFallsBackToTheRequestedMidpoint) {
