@@ -99,12 +99,6 @@ CFuzzyDiscreteSet* LZadInfCrispProd(CRuleBase*, const void*) {
 CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase*, const void*) {
   refuseInference("inference method LZadInfCrispLuk is not available");
 }
-CFuzzyDiscreteSet* LLogInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
-  refuseInference("inference method LLogInfFuz is not available");
-}
-CFuzzyDiscreteSet* LZadInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
-  refuseInference("inference method LZadInfFuz is not available");
-}
 double LLinCInfCrisp(CRuleBase*, const double*) {
   refuseInference("inference method LLinCInfCrisp is not available");
 }

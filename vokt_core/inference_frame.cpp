@@ -17,13 +17,6 @@ std::atomic<bool> keptFrameScratchInUse(false);
 // Kept scratch larger than this is given back after the call.
 const size_t keptScratchLimit = size_t(1) << 20;
 
-// The fuzzy meaning of value `valueIndex`.
-CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
-  CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
-  if (value->m_meaning == nullptr) refuseInference("rule base terms have no meaning; check the terms first");
-  return static_cast<CFuzzyDiscreteSet*>(value->m_meaning);
-}
-
 // The rule column of `variable`; a column shorter than the rules stops at the
 // index check.
 const int* ruleColumn(CVariable* variable, int ruleCount) {
@@ -87,6 +80,21 @@ bool onGrid(const CFuzzyDiscreteSet& set, int n, double low, double high) {
 
 void refuseInference(const char* message) { throw new ESyntax(message, 0, nullptr); }
 
+CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
+  CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
+  if (value->m_meaning == nullptr) refuseInference("rule base terms have no meaning; check the terms first");
+  return static_cast<CFuzzyDiscreteSet*>(value->m_meaning);
+}
+
+CVariable* inferredVariable(CRuleBase* rb) {
+  if (rb->m_succedents.m_nSize < 1) refuseInference("rule base has no succedent variable");
+  CVariable* succedent = static_cast<CVariable*>(rb->m_succedents.at(0));
+  if (succedent->m_settings->isLinC())
+    refuseInference("rule base has linear-combination succedents; it needs Takagi-Sugeno inference");
+  if (rb->m_inputs == nullptr) refuseInference("rule base terms have not been checked");
+  return succedent;
+}
+
 int symmetryFlag(CSettings& settings) {
   if (settings.isLinC()) return 0;
   return static_cast<CBasicSettings&>(settings).m_symmetric;
@@ -128,12 +136,7 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
     : m_scratch(keptFrameScratch, keptFrameScratchInUse),
       m_rb(rb),
       m_inputs(static_cast<const double*>(inputs)) {
-  if (rb->m_succedents.m_nSize < 1) refuseInference("rule base has no succedent variable");
-  m_succedent = static_cast<CVariable*>(rb->m_succedents.at(0));
-  if (m_succedent->m_settings->isLinC())
-    refuseInference("rule base has linear-combination succedents; it needs Takagi-Sugeno inference");
-  if (rb->m_inputs == nullptr) refuseInference("rule base terms have not been checked");
-
+  m_succedent = inferredVariable(rb);
   rb->setInputs(m_inputs);
   m_antecedentCount = rb->m_antecedents.m_nSize;
   m_ruleCount = rb->ruleCount();

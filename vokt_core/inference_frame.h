@@ -18,6 +18,14 @@ class CSettings;
 // Throws an ESyntax* with the message.
 [[noreturn]] void refuseInference(const char* message);
 
+// The fuzzy meaning of value `valueIndex`; refuses a value without one.
+CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex);
+
+// Succedent variable 0, the one a set-returning method infers; refuses a rule
+// base without succedent variables, with linear-combination succedents, or
+// whose terms have not been checked.
+CVariable* inferredVariable(CRuleBase* rb);
+
 // Destroys every result set marked temporary, one per succedent variable.
 void releaseTemporaryResults(CRuleBase* ruleBase, CFuzzyDiscreteSet* results);
 

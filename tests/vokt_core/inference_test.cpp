@@ -294,9 +294,6 @@ TEST(MethodTables, MethodsStillToComeRefuseToRun) {
     EXPECT_EQ(std::string("inference method ") + entry.shortId + " is not available",
               refusal([&] { entry.method(&hand.rb, x); }));
   }
-  CFuzzyDiscreteSet* set = nullptr;
-  EXPECT_EQ("inference method LLogInfFuz is not available", refusal([&] { LLogInfFuz(&hand.rb, &set); }));
-  EXPECT_EQ("inference method LZadInfFuz is not available", refusal([&] { LZadInfFuz(&hand.rb, &set); }));
   EXPECT_EQ("inference method LLinCInfCrisp is not available", refusal([&] { LLinCInfCrisp(&hand.rb, x); }));
 
   // The refusing defuzzification still consumes its temporary result.
