@@ -190,17 +190,20 @@ CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs) {
   const int n = grid.sampleCount();
   std::vector<double> relation(n);
   double* R = relation.data();
-  const CLukasiewiczImplication implication{};
   const CLukasiewiczTNorm tnorm{};
   grid.walk([&](const int* tuple, double w) {
     std::fill(relation.begin(), relation.end(), 1.0);
     for (int j = 0; j < grid.ruleCount(); ++j) {
       const double A = grid.firing(j, tuple);
       if (A == 0) continue;
+      // The implication min(1, (1 - A) + B); A and B were checked against
+      // [0, 1] when their degrees were read.
+      const double notA = 1 - A;
       const double* B = grid.consequent(j);
       for (int k = 0; k < n; ++k) {
-        const double U = implication.CLukasiewiczImplication::compute(A, B[k]);
-        if (U < R[k]) R[k] = U;
+        const double sum = notA + B[k];
+        const double U = sum < 1 ? sum : 1;
+        R[k] = U < R[k] ? U : R[k];
       }
     }
     for (int k = 0; k < n; ++k) {
