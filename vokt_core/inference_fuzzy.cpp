@@ -30,12 +30,14 @@ std::vector<double> observedDegrees(const CFuzzyDiscreteSet* observation, const 
   if (observation->m_totalMembNum < samples)
     refuseObservation("fuzzy input has fewer samples than the variable's discretization", variable);
   // A compressed set that is 0 everywhere stores no degrees; any other set needs them.
-  if (observation->m_membDeg == nullptr && dynamic_cast<const CCompressedFuzzyDiscreteSet*>(observation) == nullptr)
+  if (observation->m_membDeg == nullptr &&
+      dynamic_cast<const CCompressedFuzzyDiscreteSet*>(observation) == nullptr)
     refuseObservation("fuzzy input has no membership degrees", variable);
   std::vector<double> degrees(samples);
   for (int t = 0; t < samples; ++t) {
     degrees[t] = observation->membDegAt(&t);
-    if (!(degrees[t] >= 0 && degrees[t] <= 1)) refuseObservation("fuzzy input has a degree outside [0, 1]", variable);
+    if (!(degrees[t] >= 0 && degrees[t] <= 1))
+      refuseObservation("fuzzy input has a degree outside [0, 1]", variable);
   }
   return degrees;
 }
@@ -76,19 +78,19 @@ class ObservedGrid {
   const double* consequent(int j) const { return &m_degrees[m_consequents[j]]; }
 
  private:
-  // Where the degrees of `meaning` at `samples` start in m_degrees; each
-  // value's row is stored once per antecedent.
+  // Where the degrees of the meaning of value `value` at `samples` start in
+  // m_degrees; each value's row is stored once per antecedent.
   size_t rowOf(int value, const std::vector<int>& samples, std::vector<size_t>& rowByValue);
 
   CRuleBase* m_rb;
   CVariable* m_succedent;
   int m_antecedentCount;
   int m_sampleCount;
-  std::vector<int> m_limits;                   // observed samples per antecedent
+  std::vector<int> m_limits;                    // observed samples per antecedent
   std::vector<std::vector<double>> m_observed;  // their observation degrees
-  std::vector<double> m_degrees;               // rows of term and consequent degrees
-  std::vector<size_t> m_termRows;              // per enabled rule and antecedent
-  std::vector<size_t> m_consequents;           // per enabled rule
+  std::vector<double> m_degrees;                // rows of term and consequent degrees
+  std::vector<size_t> m_termRows;               // per enabled rule and antecedent
+  std::vector<size_t> m_consequents;            // per enabled rule
 };
 
 const size_t noRow = static_cast<size_t>(-1);
@@ -126,13 +128,14 @@ ObservedGrid::ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs)
   std::vector<int> allSamples(m_sampleCount);
   for (int k = 0; k < m_sampleCount; ++k) allSamples[k] = k;
   std::fill(rowByValue.begin(), rowByValue.end(), noRow);
-  for (int r : enabled) m_consequents.push_back(rowOf(m_succedent->m_ruleTerms.at(r), allSamples, rowByValue));
+  for (int r : enabled)
+    m_consequents.push_back(rowOf(m_succedent->m_ruleTerms.at(r), allSamples, rowByValue));
 }
 
 size_t ObservedGrid::rowOf(int value, const std::vector<int>& samples, std::vector<size_t>& rowByValue) {
-  size_t& row = rowByValue.at(value);
-  if (row != noRow) return row;
   const CFuzzyDiscreteSet* meaning = meaningOf(m_rb, value);
+  size_t& row = rowByValue[value];
+  if (row != noRow) return row;
   row = m_degrees.size();
   for (int t : samples) {
     const double d = meaning->membDegAt(&t);

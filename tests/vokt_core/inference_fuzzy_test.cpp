@@ -114,7 +114,8 @@ void buildRuleBase(Random& random, CRuleBase& rb) {
   for (int v = 0; v < rb.m_values.m_nSize; ++v) {
     CFuzValue* value = static_cast<CFuzValue*>(valueAt(rb, v));
     // Now and then a meaning has samples beyond the grid; only the first ones count.
-    const int samples = rb.variableAt(value->m_variable)->m_discretization + (pick(random, 0, 9) == 0 ? 3 : 0);
+    const int samples =
+        rb.variableAt(value->m_variable)->m_discretization + (pick(random, 0, 9) == 0 ? 3 : 0);
     const CInterval& context = contextOf(rb, value->m_variable);
     value->m_meaning = storedSet(random, randomDegrees(random, samples), context.low, context.high).release();
   }
@@ -186,8 +187,10 @@ std::vector<double> referenceLLogInfFuz(const CRuleBase& rb, const std::vector<C
       A[r] = degreeAt(termMeaning(rb, 0, r), t[0]);
       for (int i = 1; i < m && A[r] != 0; ++i) {
         const double d = degreeAt(termMeaning(rb, i, r), t[i]);
-        if (d == 0) A[r] = 0;
-        else if (d < A[r]) A[r] = d;
+        if (d == 0)
+          A[r] = 0;
+        else if (d < A[r])
+          A[r] = d;
       }
     }
     for (int r = 0; r < rules; ++r) {
@@ -244,7 +247,8 @@ typedef CFuzzyDiscreteSet* (*FuzzyInputMethod)(CRuleBase*, CFuzzyDiscreteSet* co
 
 // Runs the method; the result must be a temporary set on the succedent's
 // grid, and the rule base's inputs and fired marks stay as they were.
-std::vector<double> infer(FuzzyInputMethod method, CRuleBase& rb, const std::vector<CFuzzyDiscreteSet*>& inputs) {
+std::vector<double> infer(FuzzyInputMethod method, CRuleBase& rb,
+                          const std::vector<CFuzzyDiscreteSet*>& inputs) {
   const int m = rb.m_antecedents.m_nSize;
   const int rules = rb.ruleCount();
   for (int i = 0; i < m; ++i) rb.m_inputs[i] = 0.25 + i;
@@ -410,7 +414,8 @@ TEST(FuzzyInputInference, RefusesRuleBasesTheCrispMethodsRefuse) {
   CFuzzyDiscreteSet x(5, five.data(), 0, 1);
   CFuzzyDiscreteSet* inputs[] = {&x, &x};
   for (FuzzyInputMethod method : {LLogInfFuz, LZadInfFuz}) {
-    EXPECT_EQ("rule base terms have not been checked", refusal([&] { delete method(&unchecked.rb, inputs); }));
+    EXPECT_EQ("rule base terms have not been checked",
+              refusal([&] { delete method(&unchecked.rb, inputs); }));
     EXPECT_EQ("rule base has no succedent variable", refusal([&] { delete method(&noSuccedent, inputs); }));
   }
 }
@@ -459,7 +464,8 @@ TEST(FuzzyInputInference, CrispLikeObservationsGiveTheCrispMethodsResults) {
       ASSERT_EQ("", refused);
       const std::vector<double> actual = infer(pair.fuzzy, rb, pointers(observations));
       ASSERT_EQ(expected.size(), actual.size());
-      for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(expected[k], actual[k], 1e-12) << "sample " << k;
+      for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR(expected[k], actual[k], 1e-12) << "sample " << k;
     }
     if (HasFailure()) return;
   }

@@ -57,8 +57,9 @@ TEST(SimilarityDeathTest, SetsOnAnotherUniverseOrGridStopTheProcess) {
   const std::vector<double> three = {0, 1, 0}, four = {0, 1, 1, 0};
   CFuzzyDiscreteSet onUnit(3, three.data(), 0, 1), onTwo(3, three.data(), 0, 2), finer(4, four.data(), 0, 1);
   CMinTNorm tnorm;
-  EXPECT_DEATH(similarity(onUnit, onTwo, &tnorm),
-               "\"\\*\\(fs1.m_universe\\) == \\*\\(fs2.m_universe\\)\", file vokt_core/inference_similarity.cpp");
+  EXPECT_DEATH(
+      similarity(onUnit, onTwo, &tnorm),
+      "\"\\*\\(fs1.m_universe\\) == \\*\\(fs2.m_universe\\)\", file vokt_core/inference_similarity.cpp");
   EXPECT_DEATH(similarity(onUnit, finer, &tnorm),
                "\"fs1.m_totalMembNum == fs2.m_totalMembNum\", file vokt_core/inference_similarity.cpp");
 }
