@@ -99,27 +99,35 @@ std::string controllerText(int inputs, int termCount, Terms terms, const char* d
   return text.str();
 }
 
-CRuleBase* loadController(const std::string& text) {
-  const std::string path = "/tmp/evaluate_bench_" + std::to_string(getpid()) + ".rules";
-  std::ofstream(path) << text;
+CRuleBase* loadRuleFile(const std::string& path) {
   CRuleBase* rb = new CRuleBase();
   try {
     rb->load(path.c_str());
   } catch (ESyntax* e) {
-    std::fprintf(stderr, "%s\n", e->message != nullptr ? e->message : "the controller does not load");
+    std::fprintf(stderr, "%s\n", e->message != nullptr ? e->message : "the rule file does not load");
     std::exit(1);
   }
+  return rb;
+}
+
+CRuleBase* loadController(const std::string& text) {
+  const std::string path = "/tmp/evaluate_bench_" + std::to_string(getpid()) + ".rules";
+  std::ofstream(path) << text;
+  CRuleBase* rb = loadRuleFile(path);
   std::remove(path.c_str());
   return rb;
 }
 
-void evaluateController(benchmark::State& state, int inputs, int termCount, Terms terms,
-                        const char* defuzzification) {
-  CRuleBase* rb = loadController(controllerText(inputs, termCount, terms, defuzzification));
+// Times evaluate on rb, and deletes it.
+void timeEvaluate(benchmark::State& state, CRuleBase* rb) {
+  const int inputs = rb->m_antecedents.m_nSize;
   // Inputs spread over the contexts, so that different rules fire.
   const int points = 64;
   std::vector<double> x(static_cast<size_t>(points) * inputs);
-  for (size_t k = 0; k < x.size(); ++k) x[k] = static_cast<double>((k * 37) % 101) / 100;
+  for (size_t k = 0; k < x.size(); ++k) {
+    const CInterval& context = rb->variableAt(static_cast<int>(k % inputs))->context();
+    x[k] = context.low + (context.high - context.low) * static_cast<double>((k * 37) % 101) / 100;
+  }
   std::vector<double> arguments(inputs);
 
   double sum = 0;
@@ -139,8 +147,19 @@ void evaluateController(benchmark::State& state, int inputs, int termCount, Term
   delete rb;
 }
 
+void evaluateController(benchmark::State& state, int inputs, int termCount, Terms terms,
+                        const char* defuzzification) {
+  timeEvaluate(state, loadController(controllerText(inputs, termCount, terms, defuzzification)));
+}
+
+// An example rule file of the project.
+void evaluateExample(benchmark::State& state, const char* name) {
+  timeEvaluate(state, loadRuleFile(std::string(VOKT_EXAMPLES_DIR "/") + name));
+}
+
 const char cog[] = "SimpleCenterOfGravity";
 const char dee[] = "DefuzzLingExpression";
+const char smooth[] = "Smooth Deffuz Ling Expr";
 
 }  // namespace
 
@@ -155,3 +174,9 @@ BENCHMARK_CAPTURE(evaluateController, 3x7_DEE, 3, 7, Linguistic, dee);
 // Growth with the number of rules: 3 x 5 (125 rules), 4 x 6 (1296 rules).
 BENCHMARK_CAPTURE(evaluateController, 3x5_COG, 3, 5, Linguistic, cog);
 BENCHMARK_CAPTURE(evaluateController, 4x6_COG, 4, 6, Linguistic, cog);
+// The smoothed defuzzification: 81 inferences per call for one antecedent,
+// 81 x 81 for two.
+BENCHMARK_CAPTURE(evaluateController, 1x5_Smooth, 1, 5, Linguistic, smooth);
+BENCHMARK_CAPTURE(evaluateController, 2x5_Smooth, 2, 5, Linguistic, smooth);
+// Takagi-Sugeno inference: 2 inputs, 5 rules.
+BENCHMARK_CAPTURE(evaluateExample, irrigation_TS, "irrigation.rules");

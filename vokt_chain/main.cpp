@@ -116,9 +116,19 @@ Inference methods: row N, the keyword that names it in a rule file
 (InfMethod=), and whether the chain runs it:
 )";
   printMethods(inferenceMethodTable);
+  std::cout << R"(
+Row 8 gives a crisp value where the chain needs the inferred fuzzy set that
+it defuzzifies. Takagi-Sugeno and singleton rule files need row 8, so the
+chain does not run them; a program evaluates them with CRuleBase::load and
+CRuleBase::evaluate of the core library.
+)";
   std::cout << "\nDefuzzification methods (DefuzzMethod= in a rule file):\n";
   printMethods(defuzzificationMethodTable);
   std::cout << R"(
+Row 7 runs the inference method again at 81 points around every input (a
+tenth of its universe to either side): 81 inferences per sample for one
+input, 6561 for two. It needs an inference method that gives a fuzzy set.
+
 Errors end the run with exit status 1 and name where they come from: the
 rule file, with the part of it that the reader stopped at, for an error of
 the file; the CSV line for an error while a sample runs; the block that

@@ -99,10 +99,3 @@ CFuzzyDiscreteSet* LZadInfCrispProd(CRuleBase*, const void*) {
 CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase*, const void*) {
   refuseInference("inference method LZadInfCrispLuk is not available");
 }
-double LLinCInfCrisp(CRuleBase*, const double*) {
-  refuseInference("inference method LLinCInfCrisp is not available");
-}
-double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double*) {
-  releaseTemporaryResults(ruleBase, results);
-  refuseInference("defuzzification method SmoothDeffuzLingExpr is not available");
-}

@@ -99,7 +99,21 @@ double similarity(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet& fs2, C2ArgOper* tno
 // number) writes nothing; every other slot keeps what it held. Returns 0.
 int rankRulesBySimilarity(CFuzzyDiscreteSet* observations, CRuleBase* rb, int q, int* ranks);
 
-// Takagi-Sugeno inference: a crisp value from nAnt crisp inputs.
+// Smoothed perception-based logical deduction: DefuzVOKT of LLogInfPreCrisp
+// averaged over a grid around the inputs (nAnt doubles, each inside its
+// context), as a new set of succedent variable 0 (not temporary) of degree 1
+// at one sample. The single form varies inputs[0] alone, over a grid on the
+// succedent's context, and leaves the last value inferred there.
+CFuzzyDiscreteSet* SmoothLogicalDeduction(CRuleBase* rb, const double* inputs);
+CFuzzyDiscreteSet* SmoothLogicalDeductionSingle(CRuleBase* rb, double* inputs);
+
+// Takagi-Sugeno inference: at nAnt crisp inputs, the mean of the enabled
+// rules' linear consequents (singleton description: their constants) weighted
+// by their firing degrees; the middle of succedent 0's context when no rule
+// fires, and positive infinity for a linguistic description. Refuses a rule
+// base without succedent variables, with unchecked terms, or (Takagi-Sugeno
+// and singleton) without linear-combination settings on succedent 0 with an
+// ESyntax*.
 double LLinCInfCrisp(CRuleBase* rb, const double* inputs);
 
 // Perception threshold of the logical deduction for the inputs (nAnt doubles).
@@ -113,6 +127,10 @@ double* SimpDefuzzLingExpression(CRuleBase* ruleBase, CFuzzyDiscreteSet* results
 double* SimpDefuzzLingExpression_COG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 double* DefuzVOKT(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 double* MOM(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
+// Reruns the current inference method (one that infers a set from crisp
+// inputs) over a grid around the inputs of the last inference and writes the
+// weighted mean of SimpDefuzzLingExpression into out[0] alone; the result
+// sets are not read. The rule base's inputs are left at the last grid point.
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 
 // Shape of a one-dimensional discrete set, as read by the defuzzifications of

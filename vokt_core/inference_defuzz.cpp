@@ -42,18 +42,19 @@ struct Output {
   double clamp(double value) const { return clampValue(low, value, high); }
 };
 
+Output outputOf(CRuleBase* ruleBase, const CFuzzyDiscreteSet& set, int i) {
+  const CVariable& variable = *static_cast<CVariable*>(ruleBase->m_succedents.at(i));
+  return Output{set, variable.m_discretization, variable.context().low, variable.context().high,
+                symmetryFlag(*variable.m_settings)};
+}
+
 // Frame of every method: one output per succedent variable, then every result
 // set marked temporary is destroyed.
 template <typename Rule>
 double* defuzzify(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out, Rule rule) {
   const int count = ruleBase->m_succedents.m_nSize;
   if (count <= 0) return out;
-  for (int i = 0; i < count; ++i) {
-    const CVariable& variable = *static_cast<CVariable*>(ruleBase->m_succedents.at(i));
-    Output output{results[i], variable.m_discretization, variable.context().low, variable.context().high,
-                  symmetryFlag(*variable.m_settings)};
-    out[i] = rule(output);
-  }
+  for (int i = 0; i < count; ++i) out[i] = rule(outputOf(ruleBase, results[i], i));
   releaseTemporaryResults(ruleBase, results);
   return out;
 }
@@ -133,6 +134,45 @@ double highEndCog(const Output& o, const Shape& shape) {
   return indexCog(o.set, shape.supportStart, t);
 }
 
+// The rule of SimpDefuzzLingExpression.
+double simpleLingExpr(const Output& o) {
+  Shape shape(o);
+  double value;
+  if (shape.code == ShapeHump)
+    value = o.low + (o.high - o.low) * (shape.kernelStart + shape.kernelEnd) / (2 * o.n - 2);
+  else if (shape.code == ShapeOther)
+    value = medianOfMaxima(o.set, o.low, o.high, o.n);
+  else
+    value = endPointOf(shape, o);
+  return o.clamp(value);
+}
+
+// The rule of DefuzVOKT.
+double lingExprVokt(const Output& o) {
+  Shape shape(o);
+  double c;
+  switch (shape.code) {
+    case ShapeLowEnd:
+      c = lowEndCog(o, shape);
+      break;
+    case ShapeHump:
+      c = indexCog(o.set, shape.supportStart, shape.supportEnd);
+      break;
+    case ShapeHighEnd:
+      c = highEndCog(o, shape);
+      break;
+    case ShapeSpike:
+      c = shape.supportStart;
+      break;
+    case ShapeConstant:
+      return o.midpoint();
+    default:
+      c = indexCog(o.set, 0, o.n - 1);
+      break;
+  }
+  return o.clamp(o.position(c));
+}
+
 }  // namespace
 
 void releaseTemporaryResults(CRuleBase* ruleBase, CFuzzyDiscreteSet* results) {
@@ -189,17 +229,7 @@ double* ModCOG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
 }
 
 double* SimpDefuzzLingExpression(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
-  return defuzzify(ruleBase, results, out, [](const Output& o) {
-    Shape shape(o);
-    double value;
-    if (shape.code == ShapeHump)
-      value = o.low + (o.high - o.low) * (shape.kernelStart + shape.kernelEnd) / (2 * o.n - 2);
-    else if (shape.code == ShapeOther)
-      value = medianOfMaxima(o.set, o.low, o.high, o.n);
-    else
-      value = endPointOf(shape, o);
-    return o.clamp(value);
-  });
+  return defuzzify(ruleBase, results, out, simpleLingExpr);
 }
 
 double* SimpDefuzzLingExpression_COG(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
@@ -215,30 +245,15 @@ double* SimpDefuzzLingExpression_COG(CRuleBase* ruleBase, CFuzzyDiscreteSet* res
 }
 
 double* DefuzVOKT(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
-  return defuzzify(ruleBase, results, out, [](const Output& o) {
-    Shape shape(o);
-    double c;
-    switch (shape.code) {
-      case ShapeLowEnd:
-        c = lowEndCog(o, shape);
-        break;
-      case ShapeHump:
-        c = indexCog(o.set, shape.supportStart, shape.supportEnd);
-        break;
-      case ShapeHighEnd:
-        c = highEndCog(o, shape);
-        break;
-      case ShapeSpike:
-        c = shape.supportStart;
-        break;
-      case ShapeConstant:
-        return o.midpoint();
-      default:
-        c = indexCog(o.set, 0, o.n - 1);
-        break;
-    }
-    return o.clamp(o.position(c));
-  });
+  return defuzzify(ruleBase, results, out, lingExprVokt);
+}
+
+double simpleLingExprValue(CRuleBase* ruleBase, const CFuzzyDiscreteSet& set) {
+  return simpleLingExpr(outputOf(ruleBase, set, 0));
+}
+
+double lingExprVoktValue(CRuleBase* ruleBase, const CFuzzyDiscreteSet& set) {
+  return lingExprVokt(outputOf(ruleBase, set, 0));
 }
 
 double* MOM(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {

@@ -9,6 +9,12 @@
 #include "lingset.h"
 #include "rulebase.h"
 
+CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
+  CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
+  if (value->m_meaning == nullptr) refuseInference("rule base terms have no meaning; check the terms first");
+  return static_cast<CFuzzyDiscreteSet*>(value->m_meaning);
+}
+
 namespace {
 
 FrameScratch keptFrameScratch;
@@ -80,21 +86,6 @@ bool onGrid(const CFuzzyDiscreteSet& set, int n, double low, double high) {
 
 void refuseInference(const char* message) { throw new ESyntax(message, 0, nullptr); }
 
-CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
-  CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
-  if (value->m_meaning == nullptr) refuseInference("rule base terms have no meaning; check the terms first");
-  return static_cast<CFuzzyDiscreteSet*>(value->m_meaning);
-}
-
-CVariable* inferredVariable(CRuleBase* rb) {
-  if (rb->m_succedents.m_nSize < 1) refuseInference("rule base has no succedent variable");
-  CVariable* succedent = static_cast<CVariable*>(rb->m_succedents.at(0));
-  if (succedent->m_settings->isLinC())
-    refuseInference("rule base has linear-combination succedents; it needs Takagi-Sugeno inference");
-  if (rb->m_inputs == nullptr) refuseInference("rule base terms have not been checked");
-  return succedent;
-}
-
 int symmetryFlag(CSettings& settings) {
   if (settings.isLinC()) return 0;
   return static_cast<CBasicSettings&>(settings).m_symmetric;
@@ -132,11 +123,20 @@ void releaseInferenceScratch(const CRuleBase* ruleBase) {
   keptFrameScratchInUse.store(false, std::memory_order_release);
 }
 
+CVariable* inferredSuccedent(CRuleBase* rb) {
+  if (rb->m_succedents.m_nSize < 1) refuseInference("rule base has no succedent variable");
+  CVariable* succedent = static_cast<CVariable*>(rb->m_succedents.at(0));
+  if (succedent->m_settings->isLinC())
+    refuseInference("rule base has linear-combination succedents; it needs Takagi-Sugeno inference");
+  if (rb->m_inputs == nullptr) refuseInference("rule base terms have not been checked");
+  return succedent;
+}
+
 CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult)
     : m_scratch(keptFrameScratch, keptFrameScratchInUse),
       m_rb(rb),
-      m_inputs(static_cast<const double*>(inputs)) {
-  m_succedent = inferredVariable(rb);
+      m_inputs(static_cast<const double*>(inputs)),
+      m_succedent(inferredSuccedent(rb)) {
   rb->setInputs(m_inputs);
   m_antecedentCount = rb->m_antecedents.m_nSize;
   m_ruleCount = rb->ruleCount();
@@ -288,9 +288,9 @@ CFuzzyDiscreteSet* runCrispMethod(CRuleBase* rb, const void* inputs, CrispMethod
 }
 
 double inferAndDefuzzify(CRuleBase* rb, const double* inputs, CrispMethodBody body) {
-  CrispInferenceFrame frame(rb, inputs, true);
-  body(frame);
-  double y = 0;
-  rb->m_defuzzMethod(rb, frame.finish(), &y);
-  return y;
+  return inferIntoKept(rb, inputs, body, [](CRuleBase* ruleBase, CFuzzyDiscreteSet& result) {
+    double y = 0;
+    ruleBase->m_defuzzMethod(ruleBase, &result, &y);
+    return y;
+  });
 }

@@ -18,16 +18,21 @@ class CSettings;
 // Throws an ESyntax* with the message.
 [[noreturn]] void refuseInference(const char* message);
 
-// The fuzzy meaning of value `valueIndex`; refuses a value without one.
+// The fuzzy meaning of value `valueIndex`; a value without one (terms not
+// checked) is refused with an ESyntax*.
 CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex);
-
-// Succedent variable 0, the one a set-returning method infers; refuses a rule
-// base without succedent variables, with linear-combination succedents, or
-// whose terms have not been checked.
-CVariable* inferredVariable(CRuleBase* rb);
 
 // Destroys every result set marked temporary, one per succedent variable.
 void releaseTemporaryResults(CRuleBase* ruleBase, CFuzzyDiscreteSet* results);
+
+// Succedent variable 0 of a rule base that a crisp set-returning method can
+// run on; refuses one without a linguistic succedent or with unchecked terms.
+CVariable* inferredSuccedent(CRuleBase* rb);
+
+// The value that SimpDefuzzLingExpression, or DefuzVOKT, gives succedent
+// variable 0 for `set`; the set is left alone.
+double simpleLingExprValue(CRuleBase* ruleBase, const CFuzzyDiscreteSet& set);
+double lingExprVoktValue(CRuleBase* ruleBase, const CFuzzyDiscreteSet& set);
 
 // The settings' symmetry flag; 0 for settings without one (linear combinations).
 int symmetryFlag(CSettings& settings);
@@ -208,9 +213,21 @@ CFuzzyDiscreteSet* runCrispMethod(CRuleBase* rb, const void* inputs, CrispMethod
 // frame, else null.
 CrispMethodBody crispMethodBody(InferenceMethod method);
 
+// Infers with `body` into the kept result and returns value(rb, result).
+template <typename Value>
+double inferIntoKept(CRuleBase* rb, const double* inputs, CrispMethodBody body, Value value) {
+  CrispInferenceFrame frame(rb, inputs, true);
+  body(frame);
+  return value(rb, *frame.finish());
+}
+
 // Infers with `body` into the kept result and returns the rule base's
 // defuzzification of it: evaluate's two steps without a new result set.
 double inferAndDefuzzify(CRuleBase* rb, const double* inputs, CrispMethodBody body);
+
+// SmoothDeffuzLingExpr's value around the crisp inputs `centre` (one per
+// antecedent variable), without a result set to release.
+double smoothedLingExprValue(CRuleBase* rb, const double* centre);
 
 // The body of LLogInfPreCrisp.
 void perceptionBasedDeduction(CrispInferenceFrame& frame);

@@ -97,7 +97,7 @@ const size_t noRow = static_cast<size_t>(-1);
 
 ObservedGrid::ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs)
     : m_rb(rb),
-      m_succedent(inferredVariable(rb)),
+      m_succedent(inferredSuccedent(rb)),
       m_antecedentCount(rb->m_antecedents.m_nSize),
       m_sampleCount(m_succedent->m_discretization) {
   requireGrid(*m_succedent);

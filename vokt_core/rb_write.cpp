@@ -100,7 +100,7 @@ void checkTerms(CRuleBase* ruleBase) {
     throw;
   }
   ruleBase->computeSpecificity();
-  double* inputs = new double[nAnt];
+  double* inputs = new double[nAnt]();
   delete[] ruleBase->m_inputs;
   ruleBase->m_inputs = inputs;
   recordTermCheck(*ruleBase);

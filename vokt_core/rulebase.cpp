@@ -246,6 +246,8 @@ double CRuleBase::evaluate(double* x) {
   // Takagi-Sugeno inference yields the crisp value itself.
   const InferenceTableEntry* row = findInferenceRow(m_infMethod);
   if (row != NULL && row->contract == CrispInputsValueResult) return LLinCInfCrisp(this, x);
+  // The smoothed defuzzification infers by itself around the inputs.
+  if (m_defuzzMethod == SmoothDeffuzLingExpr) return smoothedLingExprValue(this, x);
   if (CrispMethodBody body = crispMethodBody(m_infMethod)) return inferAndDefuzzify(this, x, body);
   double y = 0;
   m_defuzzMethod(this, m_infMethod(this, x), &y);

@@ -166,7 +166,8 @@ TEST(RuleFilesDoc, ShowsRuleFilesAndRuns) {
 
 class DocRuleFile : public testing::TestWithParam<Fence> {};
 
-// Loads, then evaluates once with every input at the middle of its context.
+// Loads, then evaluates once with every input at the middle of its context,
+// where some rule fires: Takagi-Sugeno and singleton files too.
 TEST_P(DocRuleFile, LoadsAndEvaluates) {
   const Fence& fence = GetParam();
   ASSERT_FALSE(fence.name().empty()) << "a rule file needs a name after ```rules";
@@ -183,10 +184,9 @@ TEST_P(DocRuleFile, LoadsAndEvaluates) {
     x.push_back((context.low + context.high) / 2);
   }
   double y = 0;
-  const std::string error = coreError([&] { y = rb.evaluate(x.data()); });
-  if (notBuilt(error)) GTEST_SKIP() << error;
-  ASSERT_EQ("", error);
+  ASSERT_EQ("", coreError([&] { y = rb.evaluate(x.data()); }));
   EXPECT_TRUE(std::isfinite(y));
+  EXPECT_GT(rb.m_firedCount, 0) << "no rule fires in the middle of the contexts";
   if (rb.m_typeOfDescription == 0) {
     const CInterval& output = rb.variableAt(~0)->context();
     EXPECT_GE(y, output.low);

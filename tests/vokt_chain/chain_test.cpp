@@ -59,7 +59,7 @@ void expectChainMatchesEvaluate(const ChainSettings& s, const std::vector<std::v
     double y = 0;
     const host::Status status = c.step(x, y);
     ASSERT_TRUE(status.ok()) << status.message();
-    EXPECT_DOUBLE_EQ(y, reference.evaluate(x)) << "at " << x[0] << ", " << x[1];
+    EXPECT_DOUBLE_EQ(y, reference.evaluate(x)) << "at " << ::testing::PrintToString(x);
     EXPECT_GE(y, s.output.low);
     EXPECT_LE(y, s.output.high);
   }
@@ -79,6 +79,20 @@ TEST(Chain, MatchesTheRuleBasesEvaluationForEveryDefuzzificationMethod) {
     s.defuzzification = row;
     expectChainMatchesEvaluate(s, grid(s, 5));
   }
+}
+
+// The smoothed defuzzification re-infers around the inputs of the inference
+// that the output-variable block ran: one antecedent (its file's own method)
+// and two.
+TEST(Chain, MatchesTheRuleBasesSmoothedDefuzzification) {
+  const ChainSettings tank = chain::settingsFromRuleFile(chaintest::example("tank.rules"));
+  EXPECT_EQ(tank.defuzzification, 7);
+  std::vector<std::vector<double>> levels;
+  for (int i = 0; i <= 40; ++i) levels.push_back({2.5 * i});
+  expectChainMatchesEvaluate(tank, levels);
+  ChainSettings balance = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
+  balance.defuzzification = 7;
+  expectChainMatchesEvaluate(balance, grid(balance, 4));
 }
 
 TEST(Chain, MatchesTheRuleBasesEvaluationOnUniversesOtherThanTheFilesContexts) {
@@ -150,7 +164,6 @@ TEST(Chain, PassesOnTheErrorOfAMethodThatRefusesToRun) {
       {4, 1, "dulmat", "inference method LZadInfCrisp is not available"},
       {5, 1, "dulmat", "inference method LZadInfCrispProd is not available"},
       {6, 1, "dulmat", "inference method LZadInfCrispLuk is not available"},
-      {2, 7, "defuzzyfication", "defuzzification method SmoothDeffuzLingExpr is not available"},
   };
   for (const Case& k : cases) {
     ChainSettings s = chain::settingsFromRuleFile(chaintest::example("fan.rules"));
@@ -343,6 +356,13 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
       {"--rules /nonexistent.rules", "", 1,
        "vokt-chain: rule file '/nonexistent.rules': Block 'bekrin', mdlStart: File '/nonexistent.rules' does "
        "not exists\n"},
+      // Takagi-Sugeno inference gives no set; no other method reads linear consequents.
+      {"--rules " + chaintest::example("irrigation.rules"), "20,20\n", 1,
+       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: Inference method 8 (LLinCInfCrisp) gives a crisp "
+       "value, not a fuzzy set; the block chain needs an inferred set.\n"},
+      {"--rules " + chaintest::example("washer.rules") + " -m 2", "20,5\n", 1,
+       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: rule base has linear-combination succedents; it "
+       "needs Takagi-Sugeno inference\n"},
       {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
       {heater, "2abc,1\n", 1, "vokt-chain: line 1: '2abc' is not a number\n"},
       {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
@@ -459,6 +479,10 @@ TEST(ChainProgram, HelpExplainsEveryOptionAndMethod) {
   }
   EXPECT_NE(entry("Inference methods", 2).find("keyword Logical_Deduction; the chain runs it"), std::string::npos);
   EXPECT_NE(entry("Inference methods", 3).find("no keyword; the chain refuses it: it takes fuzzy inputs"),
+            std::string::npos);
+  EXPECT_NE(entry("Inference methods", 8).find("the chain refuses it: it gives a crisp value, no fuzzy set"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("Row 8 gives a crisp value where the chain needs the inferred fuzzy set"),
             std::string::npos);
   for (int i = 0; i < defuzzificationMethodCount; ++i) {
     const std::string text = entry("Defuzzification methods", i + 1);

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "esyntax.h"
 #include "fuzzyset.h"
 #include "inference.h"
 #include "lingset.h"
 #include "rulebase.h"
+#include "vokt_core/esyntax_refusal.h"
 #include "vokt_core/rulebase_fixture.h"
 
 namespace {
@@ -268,21 +268,6 @@ std::vector<double> infer(FuzzyInputMethod method, CRuleBase& rb,
   return degrees;
 }
 
-// The message of the ESyntax* that f throws, with the text it names, or ""
-// when it throws none.
-template <typename F>
-std::string refusal(F f) {
-  try {
-    f();
-  } catch (ESyntax* e) {
-    std::string message = e->message != nullptr ? e->message : "";
-    if (e->text != nullptr) message += std::string(" (") + e->text + ")";
-    delete e;
-    return message;
-  }
-  return "";
-}
-
 TEST(NextIndexTuple, WalksLikeAnOdometerWithTheFirstIndexFastest) {
   const int limits[] = {2, 3};
   int indexes[] = {-1, 0};
@@ -398,7 +383,7 @@ TEST(FuzzyInputInference, RefusesObservationsItCannotRead) {
   for (FuzzyInputMethod method : {LLogInfFuz, LZadInfFuz}) {
     for (const Case& c : cases) {
       CFuzzyDiscreteSet* inputs[] = {&good, c.second};
-      EXPECT_EQ(c.message, refusal([&] { delete method(&small.rb, inputs); }));
+      EXPECT_EQ(c.message, refusal([&] { delete method(&small.rb, inputs); }, true));
     }
     EXPECT_EQ("fuzzy inputs are missing", refusal([&] { delete method(&small.rb, nullptr); }));
   }

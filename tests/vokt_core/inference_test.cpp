@@ -14,22 +14,10 @@
 #include "lingset.h"
 #include "rb_write.h"
 #include "rulebase.h"
+#include "vokt_core/inference_checks.h"
 #include "vokt_core/rulebase_fixture.h"
 
 namespace {
-
-// The message of the ESyntax* that f throws, or "" when it throws none.
-template <typename F>
-std::string refusal(F f) {
-  try {
-    f();
-  } catch (ESyntax* e) {
-    std::string message = e->message != nullptr ? e->message : "";
-    delete e;
-    return message;
-  }
-  return "";
-}
 
 // Consequents on the succedent's grid of 5 samples over [0, 1].
 const std::vector<double> Bmid = {0, 0.5, 1, 0.5, 0};
@@ -81,12 +69,7 @@ class HandRuleBase {
     return degrees;
   }
 
-  std::vector<int> firedRules() const {
-    std::vector<int> fired;
-    for (int r = 0; r < rb.ruleCount(); ++r)
-      if (rb.m_fired[r] != 0) fired.push_back(r);
-    return fired;
-  }
+  std::vector<int> firedRules() const { return ::firedRules(rb); }
 
   CRuleBase rb;
 
@@ -294,14 +277,6 @@ TEST(MethodTables, MethodsStillToComeRefuseToRun) {
     EXPECT_EQ(std::string("inference method ") + entry.shortId + " is not available",
               refusal([&] { entry.method(&hand.rb, x); }));
   }
-  EXPECT_EQ("inference method LLinCInfCrisp is not available", refusal([&] { LLinCInfCrisp(&hand.rb, x); }));
-
-  // The refusing defuzzification still consumes its temporary result.
-  CFuzzyDiscreteSet* result = new CFuzzyDiscreteSet(5, Bmid.data(), 0, 1);
-  result->markTemporary();
-  double y = 0;
-  EXPECT_EQ("defuzzification method SmoothDeffuzLingExpr is not available",
-            refusal([&] { defuzzificationMethodTable[6].method(&hand.rb, result, &y); }));
 }
 
 TEST(MethodTables, BothInferenceTablesShareRowsByMethod) {

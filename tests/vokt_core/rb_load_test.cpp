@@ -1039,6 +1039,81 @@ TEST(ExampleRuleFiles, FanRunsFasterWhenItIsHotAndMuggy) {
   EXPECT_LE(hot, 10);
 }
 
+TEST(ExampleRuleFiles, IrrigationWatersDrySoilMoreTheHotterItIsAndWetSoilNot) {
+  Example irrigation("irrigation.rules");
+  EXPECT_EQ(1, irrigation.m_rb.m_typeOfDescription);
+  EXPECT_EQ(ruleFileInferenceTable[5].method, irrigation.m_rb.m_infMethod);
+  // Bone dry at 0 degrees: "ve sm" and "sm" both fully true, (24 + 14) / 2.
+  EXPECT_DOUBLE_EQ(19, irrigation.at(0, 0));
+  const double dryCool = irrigation.at(10, 10);
+  const double dryHot = irrigation.at(10, 35);
+  const double moist = irrigation.at(45, 20);
+  EXPECT_LT(dryCool, dryHot);
+  EXPECT_LT(moist, dryCool);
+  EXPECT_GT(moist, 0);
+  EXPECT_EQ(0, irrigation.at(90, 20));
+}
+
+TEST(ExampleRuleFiles, WasherBlendsTheWashingTimesOfItsRules) {
+  Example washer("washer.rules");
+  EXPECT_EQ(2, washer.m_rb.m_typeOfDescription);
+  // At the triangles' peaks one rule fits fully and gives its time.
+  EXPECT_DOUBLE_EQ(30, washer.at(0, 0));
+  EXPECT_DOUBLE_EQ(55, washer.at(50, 4));
+  EXPECT_DOUBLE_EQ(95, washer.at(100, 8));
+  const double between = washer.at(30, 3);
+  EXPECT_GT(between, 30);
+  EXPECT_LT(between, 55);
+  EXPECT_LT(washer.at(70, 2), washer.at(70, 7));
+}
+
+// One triangular input on <0,10> sampled at the integers: sm (0, 0, 5),
+// me (2.5, 5, 7.5), bi (5, 10, 10).
+const char kLinearRules[] =
+    "TypeOfDescription=takagi_sugeno\n"
+    "InfMethod=Takagi-Sugeno Inference\n"
+    "DefuzzMethod=SimpleCOG\n"
+    "NumberOfAntecedentVariables=1\n"
+    "NumberOfSuccedentVariables=1\n"
+    "NumberOfRules=3\n"
+    "AntVariable1\n name=x\n settings=triang\n context=<0,10>\n discretization=11\nEnd_AntVariable1\n"
+    "SucVariable1\n name=y\n settings=linc\n context=<0,100>\nEnd_SucVariable1\n"
+    "RULES\n"
+    " \"sm\" | \"1 + 2 x1\"\n"
+    " \"me\" | \"30\"\n"
+    " \"bi\" | \"x1 * 4\"\n"
+    "END_RULES\n";
+
+TEST(TakagiSugenoFile, EvaluatesToTheWeightedMeanOfItsRules) {
+  struct Case {
+    double x;
+    double takagiSugeno;
+    double singleton;
+  };
+  const Case cases[] = {
+      {2, 5, 1},                                    // sm 0.6 alone: 1 + 2 * 2
+      {4, (0.2 * 9 + 0.6 * 30) / 0.8, 18.2 / 0.8},  // sm 0.2, me 0.6
+      {6, (0.6 * 30 + 0.2 * 24) / 0.8, 22.5},       // me 0.6, bi 0.2
+      {-3, 1, 1},                                   // moved to 0: sm alone
+      {12, 40, 0},                                  // moved to 10: bi alone
+  };
+  for (const char* type : {"takagi_sugeno", "singleton"}) {
+    CRuleBase rb;
+    ASSERT_TRUE(loadText(rb, replaced(kLinearRules, "takagi_sugeno", type)).loaded);
+    for (const Case& c : cases) {
+      double x[] = {c.x};
+      EXPECT_NEAR(std::strcmp(type, "singleton") == 0 ? c.singleton : c.takagiSugeno, rb.evaluate(x), 1e-12)
+          << type << " at " << c.x;
+    }
+  }
+  // With "me" disabled nothing fires at 5: the middle of the output's context.
+  CRuleBase rb;
+  ASSERT_TRUE(loadText(rb, replaced(kLinearRules, " \"me\"", " #\"me\"")).loaded);
+  double x[] = {5};
+  EXPECT_EQ(50, rb.evaluate(x));
+  EXPECT_EQ(0, rb.m_firedCount);
+}
+
 // Every prefix of a rule file ends in a rule base or an error of the reader.
 TEST(RuleFileReader, EveryTruncationOfAFileEndsInAnError) {
   std::vector<std::string> files = {kGood, kTakagiSugeno};

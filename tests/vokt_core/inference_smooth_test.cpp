@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "esyntax.h"
+#include "fuzzyset.h"
+#include "inference.h"
+#include "lingset.h"
+#include "rb_write.h"
+#include "rulebase.h"
+#include "vokt_core/esyntax_refusal.h"
+#include "vokt_core/rulebase_fixture.h"
+
+namespace {
+
+std::unique_ptr<CRuleBase> loadExample(const char* name) {
+  std::unique_ptr<CRuleBase> rb(new CRuleBase);
+  rb->load((std::string(VOKT_EXAMPLES_DIR) + "/" + name).c_str());
+  return rb;
+}
+
+// Every context of the rule base set to [low, high], terms checked again.
+void fitContexts(CRuleBase& rb, double low, double high) {
+  for (int i = 0; i < rb.m_antecedents.m_nSize; ++i) rb.variableAt(i)->context() = CInterval{low, high};
+  rb.variableAt(~0)->context() = CInterval{low, high};
+  checkTerms(&rb);
+}
+
+// The points every inference of the recording methods ran at.
+std::vector<std::vector<double>> inferredAt;
+
+void record(CRuleBase* rb, const void* inputs) {
+  const double* x = static_cast<const double*>(inputs);
+  inferredAt.emplace_back(x, x + rb->m_antecedents.m_nSize);
+}
+
+CFuzzyDiscreteSet* recordedDeduction(CRuleBase* rb, const void* inputs) {
+  record(rb, inputs);
+  return LLogInfPreCrisp(rb, inputs);
+}
+
+// Whatever the inputs: a "small"-like set whose kernel ends at sample 2, so
+// the simple defuzzification gives the position of sample 2.
+CFuzzyDiscreteSet* recordedSmallSet(CRuleBase* rb, const void* inputs) {
+  record(rb, inputs);
+  rb->setInputs(static_cast<const double*>(inputs));
+  const CVariable& y = *rb->variableAt(~0);
+  std::vector<double> degrees(y.m_discretization, 0.0);
+  degrees[0] = degrees[1] = degrees[2] = 1;
+  degrees[3] = 0.5;
+  CFuzzyDiscreteSet* set =
+      new CFuzzyDiscreteSet(y.m_discretization, degrees.data(), y.context().low, y.context().high);
+  set->markTemporary();
+  return set;
+}
+
+double positionOfSample2(const CRuleBase& rb) {
+  const CVariable& y = *rb.variableAt(~0);
+  return y.context().low + (y.context().high - y.context().low) * 2 / (y.m_discretization - 1);
+}
+
+// The half-width of a neighbourhood on [low, high], and the grid steps of
+// the defuzzification and of the inference forms.
+double halfWidth(double low, double high) { return (high - low) / 10.0; }
+double smoothStep(double low, double high) { return 2 * halfWidth(low, high) * 0.999 / 80; }
+double deductionStep(double low, double high) { return (halfWidth(low, high) + halfWidth(low, high)) / 10.0; }
+
+// A neighbourhood's grid: a, a + s, ... (each the previous plus s) up to b,
+// and the triangle (a, x, b) over it.
+struct Axis {
+  Axis(double x, double low, double high, double s) : x(x) {
+    const double d = halfWidth(low, high);
+    a = x - d > low ? x - d : low;
+    b = x + d < high ? x + d : high;
+    for (double g = a; g <= b; g += s) values.push_back(g);
+  }
+  double weight(double g) const {
+    if (g < x) return (g - a) / (x - a);
+    return b == x ? 1.0 : (b - g) / (b - x);
+  }
+  double x, a, b;
+  std::vector<double> values;
+};
+
+// The smoothed value computed from its definition: the plain simple
+// defuzzification at every grid point, weighted by the product of the
+// triangles.
+double smoothedByDefinition(CRuleBase& plain, const std::vector<Axis>& axes) {
+  plain.m_defuzzMethod = SimpDefuzzLingExpression;
+  double total = 0, weighted = 0;
+  std::vector<double> x(axes.size());
+  std::vector<size_t> at(axes.size(), 0);
+  for (bool done = false; !done;) {
+    double w = 1;
+    for (size_t k = 0; k < axes.size(); ++k) {
+      x[k] = axes[k].values[at[k]];
+      w *= axes[k].weight(x[k]);
+    }
+    std::vector<double> arguments = x;
+    const double y = plain.evaluate(arguments.data());
+    total += w;
+    weighted += w * y;
+    done = true;
+    for (size_t k = 0; k < axes.size() && done; ++k)
+      if (++at[k] < axes[k].values.size())
+        done = false;
+      else
+        at[k] = 0;
+  }
+  return weighted / total;
+}
+
+double smoothOf(CRuleBase& rb, std::vector<double> inputs) {
+  rb.setInputs(inputs.data());
+  double out = 0;
+  CFuzzyDiscreteSet unused(5, nullptr, 0, 1);
+  SmoothDeffuzLingExpr(&rb, &unused, &out);
+  return out;
+}
+
+// One antecedent on [0, 1]: 81 grid values from the triangle's left support
+// in steps of 0.2 * 0.999 / 80, weighted by the triangle; a point of weight 0
+// is not inferred, and the inputs are left at the last point.
+TEST(SmoothDeffuzLingExpr, AveragesTheSimpleDefuzzificationOverTheGridAroundTheInput) {
+  std::unique_ptr<CRuleBase> rb = loadExample("tank.rules");
+  std::unique_ptr<CRuleBase> plain = loadExample("tank.rules");
+  fitContexts(*rb, 0, 1);
+  fitContexts(*plain, 0, 1);
+  rb->m_infMethod = recordedDeduction;
+  struct Case {
+    double input;
+    size_t gridValues;
+    size_t inferred;  // the unclipped triangle's first value weighs 0
+  };
+  for (const Case& c : {Case{0.5, 81, 80}, Case{0.43, 81, 80}, Case{0, 41, 41}, Case{1, 41, 40}}) {
+    SCOPED_TRACE(c.input);
+    const Axis axis(c.input, 0, 1, smoothStep(0, 1));
+    ASSERT_EQ(c.gridValues, axis.values.size());
+    inferredAt.clear();
+    const double y = smoothOf(*rb, {c.input});
+    ASSERT_EQ(c.inferred, inferredAt.size());
+    for (size_t i = 0; i < c.inferred; ++i)
+      EXPECT_EQ(axis.values[i + c.gridValues - c.inferred], inferredAt[i][0]) << i;
+    EXPECT_EQ(axis.values.back(), rb->m_inputs[0]);
+    EXPECT_NEAR(smoothedByDefinition(*plain, {axis}), y, 1e-12);
+  }
+  const Axis middle(0.5, 0, 1, smoothStep(0, 1));
+  EXPECT_EQ(0.4, middle.values[0]);
+  EXPECT_LT(middle.values.back(), 0.6);
+}
+
+// Two antecedents through CRuleBase::evaluate: 81 x 81 inferences with
+// product weights, the inputs left at the last grid point.
+TEST(SmoothDeffuzLingExpr, EvaluatesTwoAntecedentsOverTheProductGrid) {
+  std::unique_ptr<CRuleBase> rb = loadExample("fan.rules");
+  std::unique_ptr<CRuleBase> plain = loadExample("fan.rules");
+  rb->m_defuzzMethod = SmoothDeffuzLingExpr;
+  for (const std::vector<double>& x : {std::vector<double>{17, 62}, std::vector<double>{40, 3}}) {
+    const std::vector<Axis> axes = {Axis(x[0], 0, 40, smoothStep(0, 40)),
+                                    Axis(x[1], 0, 100, smoothStep(0, 100))};
+    std::vector<double> arguments = x;
+    const double y = rb->evaluate(arguments.data());
+    EXPECT_NEAR(smoothedByDefinition(*plain, axes), y, 1e-9) << x[0] << ", " << x[1];
+    EXPECT_EQ(axes[0].values.back(), rb->m_inputs[0]);
+    EXPECT_EQ(axes[1].values.back(), rb->m_inputs[1]);
+  }
+}
+
+// A rule base of the given antecedents on [0, 1] without rules, and one
+// succedent on [low, high] with 5 samples, for methods that read no rule.
+struct NoRules {
+  NoRules(int antecedents, double low, double high) {
+    for (int i = 0; i < antecedents; ++i)
+      addAntecedent(rb, ("x" + std::to_string(i)).c_str(), new CTriangSettings(0, 1));
+    addSuccedent(rb, "y", new CTriangSettings(low, high), 5);
+    sizeRuleBuffers(rb);
+    rb.m_inputs = new double[antecedents]();
+    rb.m_infMethod = recordedSmallSet;
+  }
+  CRuleBase rb;
+};
+
+TEST(SmoothDeffuzLingExpr, GivesTheValueEveryGridPointGives) {
+  NoRules one(1, 2, 6);
+  inferredAt.clear();
+  EXPECT_DOUBLE_EQ(positionOfSample2(one.rb), smoothOf(one.rb, {0.7}));
+  EXPECT_EQ(80u, inferredAt.size());
+}
+
+// Without antecedents, or over a context of zero width, the grid has one
+// point: one inference of weight 1.
+TEST(SmoothDeffuzLingExpr, InfersOnceWhereTheGridCannotAdvance) {
+  NoRules none(0, 2, 6);
+  inferredAt.clear();
+  EXPECT_EQ(positionOfSample2(none.rb), smoothOf(none.rb, {}));
+  EXPECT_EQ(1u, inferredAt.size());
+
+  NoRules flat(2, 2, 6);
+  flat.rb.variableAt(1)->context() = CInterval{0.25, 0.25};
+  inferredAt.clear();
+  EXPECT_DOUBLE_EQ(positionOfSample2(flat.rb), smoothOf(flat.rb, {0.5, 0.25}));
+  EXPECT_EQ(80u, inferredAt.size());
+  EXPECT_EQ(0.25, flat.rb.m_inputs[1]);
+}
+
+// A resolution that leaves one grid value per antecedent, the left support
+// of weight 0: the value 0, although 0 lies outside the succedent's context.
+TEST(SmoothDeffuzLingExpr, GivesZeroWhenTheWeightsSumToZero) {
+  NoRules one(1, 2, 6);
+  one.rb.m_smoothResolution = 1;
+  inferredAt.clear();
+  EXPECT_EQ(0, smoothOf(one.rb, {0.5}));
+  ASSERT_EQ(1u, inferredAt.size());
+  EXPECT_EQ(0.4, inferredAt[0][0]);
+  EXPECT_EQ(0.4, one.rb.m_inputs[0]);
+}
+
+// Only the first output is written, even with two succedent variables.
+TEST(SmoothDeffuzLingExpr, WritesTheFirstOutputOnly) {
+  NoRules two(1, 2, 6);
+  addSuccedent(two.rb, "z", new CTriangSettings(0, 1), 5);
+  std::vector<CFuzzyDiscreteSet> results;
+  results.reserve(2);
+  results.emplace_back(5, nullptr, 2, 6);
+  results.emplace_back(5, nullptr, 0, 1);
+  double out[2] = {0, -7};
+  two.rb.setInputs(std::vector<double>{0.3}.data());
+  EXPECT_EQ(out, SmoothDeffuzLingExpr(&two.rb, results.data(), out));
+  EXPECT_DOUBLE_EQ(positionOfSample2(two.rb), out[0]);
+  EXPECT_EQ(-7, out[1]);
+}
+
+// A result set counting its destructions.
+int destroyed = 0;
+struct CountedSet : CFuzzyDiscreteSet {
+  CountedSet() : CFuzzyDiscreteSet(5, nullptr, 0, 1) { markTemporary(); }
+  ~CountedSet() override { ++destroyed; }
+};
+
+TEST(SmoothDeffuzLingExpr, ReleasesATemporaryResultItNeverReadsAndRefusesWhatItCannotSmooth) {
+  NoRules one(1, 0, 1);
+  one.rb.setInputs(std::vector<double>{0.5}.data());
+  destroyed = 0;
+  double out = 0;
+  SmoothDeffuzLingExpr(&one.rb, new CountedSet, &out);
+  EXPECT_EQ(1, destroyed);
+
+  const std::string needsSetMethod =
+      "defuzzification method SmoothDeffuzLingExpr needs an inference method that infers a fuzzy set "
+      "from crisp inputs, not ";
+  struct Case {
+    InferenceMethod method;
+    double input;
+    std::string text;
+  };
+  const Case cases[] = {
+      {ruleFileInferenceTable[5].method, 0.5, needsSetMethod + "LLinCInfCrisp"},
+      {inferenceMethodTable[2].method, 0.5, needsSetMethod + "LLogInfFuz"},
+      {nullptr, 0.5, "no inference method chosen"},
+      {recordedSmallSet, 1.5, "smoothing needs every input inside its context; input 1 lies outside"},
+      {recordedSmallSet, NAN, "smoothing needs every input inside its context; input 1 lies outside"},
+  };
+  for (const Case& c : cases) {
+    one.rb.m_infMethod = c.method;
+    one.rb.m_inputs[0] = c.input;
+    destroyed = 0;
+    EXPECT_EQ(c.text, refusal([&] { SmoothDeffuzLingExpr(&one.rb, new CountedSet, &out); }));
+    EXPECT_EQ(1, destroyed) << c.text;
+  }
+}
+
+// One rule that fires fully at every input, its consequent given degree by
+// degree on the succedent's 5 samples over [low, high]; the antecedents
+// are on [0, 1].
+struct FullyFiredRule {
+  FullyFiredRule(int antecedents, std::vector<double> consequent, double low, double high) {
+    for (int i = 0; i < antecedents; ++i)
+      addAntecedent(rb, ("x" + std::to_string(i)).c_str(), new CTriangSettings(0, 1), 2);
+    addSuccedent(rb, "y", new CTriangSettings(low, high), 5);
+    if (antecedents == 1)
+      addRule(rb, {"all"}, {"c"});
+    else
+      addRule(rb, {"all", "all"}, {"c"});
+    sizeRuleBuffers(rb);
+    const std::vector<double> everywhere = {1, 1};
+    for (int i = 0; i < antecedents; ++i) setMeaning(rb.variableAt(i)->m_ruleTerms.at(0), everywhere, 0, 1);
+    setMeaning(rb.variableAt(~0)->m_ruleTerms.at(0), consequent, low, high);
+    rb.m_inputs = new double[antecedents]();
+  }
+  void setMeaning(int value, const std::vector<double>& degrees, double low, double high) {
+    static_cast<CFuzValue*>(valueAt(rb, value))->m_meaning =
+        new CFuzzyDiscreteSet(static_cast<int>(degrees.size()), degrees.data(), low, high);
+  }
+  CRuleBase rb;
+};
+
+std::vector<double> degreesOf(CFuzzyDiscreteSet* set) {
+  EXPECT_FALSE(set->isTemporary());
+  std::vector<double> degrees(set->m_membDeg, set->m_membDeg + set->m_totalMembNum);
+  delete set;
+  return degrees;
+}
+
+const std::vector<double> spikeAt3 = {0, 0, 0, 1, 0};
+const std::vector<double> spikeAt4 = {0, 0, 0, 0, 1};
+
+// The value v marks sample (v - low) * n / (high - low), truncated and cut
+// to the samples: 0.75 marks sample 3 (3.75), the upper bound 1 marks the
+// last sample (5 lies past it).
+TEST(SmoothLogicalDeduction, MarksTheSampleOfTheSmoothedValue) {
+  FullyFiredRule one(1, spikeAt3, 0, 1);
+  EXPECT_EQ(spikeAt3, degreesOf(SmoothLogicalDeduction(&one.rb, std::vector<double>{0.5}.data())));
+  FullyFiredRule two(2, spikeAt4, 0, 1);
+  EXPECT_EQ(spikeAt4, degreesOf(SmoothLogicalDeduction(&two.rb, std::vector<double>{0.5, 0.96}.data())));
+  // Steps of 0.02 from 0.4 to 0.6 and from 0.86 to 1: the last point
+  // inferred (rounding leaves 0.6 out, 1 in).
+  const Axis first(0.5, 0, 1, deductionStep(0, 1));
+  const Axis second(0.96, 0, 1, deductionStep(0, 1));
+  EXPECT_EQ(10u, first.values.size());
+  EXPECT_EQ(8u, second.values.size());
+  EXPECT_EQ(first.values.back(), two.rb.m_inputs[0]);
+  EXPECT_EQ(1.0, two.rb.m_inputs[1]);
+  EXPECT_EQ(1, two.rb.m_firedCount);
+  EXPECT_EQ("smoothing needs every input inside its context; input 2 lies outside", refusal([&] {
+              SmoothLogicalDeduction(&two.rb, std::vector<double>{0.5, 1.5}.data());
+            }));
+}
+
+// The single form's grid lies on the succedent's context ([0, 10]: 0 to 1.5
+// around 0.5); the antecedent on [0, 1] infers each value clamped to it, and
+// the caller's input holds the last one.
+TEST(SmoothLogicalDeductionSingle, VariesTheFirstInputOverTheSuccedentsContext) {
+  FullyFiredRule rule(2, spikeAt3, 0, 10);
+  std::vector<double> x = {0.5, 0.3};
+  EXPECT_EQ(spikeAt3, degreesOf(SmoothLogicalDeductionSingle(&rule.rb, x.data())));
+  EXPECT_EQ(1.0, x[0]);
+  EXPECT_EQ(0.3, x[1]);
+  EXPECT_EQ(1.0, rule.rb.m_inputs[0]);
+  EXPECT_EQ(1, rule.rb.m_firedCount);
+}
+
+// An input more than a tenth of the succedent's context above it leaves no
+// grid: the value 0, below the context [5, 10], marks sample 0; nothing is
+// inferred.
+TEST(SmoothLogicalDeductionSingle, MarksTheFirstSampleWhenNoGridPointRemains) {
+  FullyFiredRule rule(1, spikeAt3, 5, 10);
+  std::vector<double> x = {20};
+  EXPECT_EQ((std::vector<double>{1, 0, 0, 0, 0}),
+            degreesOf(SmoothLogicalDeductionSingle(&rule.rb, x.data())));
+  EXPECT_EQ(20, x[0]);
+  EXPECT_EQ(20, rule.rb.m_inputs[0]);
+  EXPECT_EQ(-1, rule.rb.m_firedCount);
+}
+
+TEST(SmoothLogicalDeduction, RefusesWhatItCannotRunOn) {
+  FullyFiredRule flat(1, spikeAt3, 0, 1);
+  flat.rb.variableAt(~0)->context() = CInterval{1, 1};
+  std::vector<double> x = {0.5};
+  const char* zeroWidth = "smoothed deduction needs a succedent context of non-zero width";
+  EXPECT_EQ(zeroWidth, refusal([&] { SmoothLogicalDeduction(&flat.rb, x.data()); }));
+  EXPECT_EQ(zeroWidth, refusal([&] { SmoothLogicalDeductionSingle(&flat.rb, x.data()); }));
+
+  NoRules none(0, 0, 1);
+  EXPECT_EQ("smoothed deduction of one input needs an antecedent variable",
+            refusal([&] { SmoothLogicalDeductionSingle(&none.rb, x.data()); }));
+  CRuleBase unchecked;
+  addAntecedent(unchecked, "x", new CTriangSettings(0, 1));
+  addSuccedent(unchecked, "y", new CTriangSettings(0, 1));
+  EXPECT_EQ("rule base terms have not been checked",
+            refusal([&] { SmoothLogicalDeduction(&unchecked, x.data()); }));
+}
+
+}  // namespace

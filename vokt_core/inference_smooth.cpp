@@ -1,0 +1,237 @@
+// Smoothed defuzzification: an inference repeated over a grid of points
+// around the crisp inputs, the defuzzified values of its sets averaged with
+// weights that fall off linearly from the inputs.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzzyset.h"
+#include "inference_frame.h"
+#include "rulebase.h"
+
+namespace {
+
+// The neighbourhood of an input reaches a tenth of its context's width to
+// either side.
+const double neighbourhoodShare = 10.0;
+// Steps of the defuzzification's grid across a whole neighbourhood: 8/10 of
+// the rule base's smoothing resolution, each shrunk so that the last step
+// stays inside the neighbourhood.
+double gridSteps(const CRuleBase& rb) { return 8.0 * rb.m_smoothResolution / 10.0; }
+const double stepShrink = 0.999;
+// Steps of the two inference forms' grid across a whole neighbourhood.
+const double inferenceGridSteps = 10.0;
+
+// The triangle (a, x, b) around input x on [low, high]: a tenth of the
+// width to either side of x, cut at the context's ends.
+struct Neighbourhood {
+  double a;
+  double x;
+  double b;
+  double low;
+  double high;
+  double d;  // the half-width before the cut
+};
+
+Neighbourhood neighbourhoodOf(double x, double low, double high) {
+  const double d = (high - low) / neighbourhoodShare;
+  return {x - d > low ? x - d : low, x, x + d < high ? x + d : high, low, high, d};
+}
+
+// One coordinate of the grid: the values a, a + s, a + s + s, ... that do
+// not exceed b (each the previous plus s), and the degree of each in the
+// triangle. A step that does not move the value (a context of zero width)
+// ends them after the first.
+struct Axis {
+  std::vector<double> values;
+  std::vector<double> degrees;
+};
+
+// Room kept for the values of an axis: its number of steps, up to this.
+const double maxReservedSteps = 4096;
+
+Axis axisOf(const Neighbourhood& n, double s) {
+  // x may lie outside [a, b] in the one-input form, whose neighbourhood is
+  // taken on the succedent's context: the parameters are set unchecked.
+  CFuzzyTriangSet triangle(n.low, n.high);
+  const double params[] = {n.a, n.x, n.b};
+  triangle.setParams(params);
+  Axis axis;
+  const double steps = (n.b - n.a) / s;
+  const size_t expected = steps >= 0 && steps < maxReservedSteps ? static_cast<size_t>(steps) + 2 : 1;
+  axis.values.reserve(expected);
+  axis.degrees.reserve(expected);
+  for (double g = n.a; g <= n.b;) {
+    axis.values.push_back(g);
+    axis.degrees.push_back(triangle.membership(&g));
+    const double next = g + s;
+    if (!(next > g)) break;
+    g = next;
+  }
+  return axis;
+}
+
+// The weight of a grid point from its coordinates' degrees, folded in
+// coordinate order from 1.0.
+typedef double (*Weighing)(double weight, double degree);
+double product(double weight, double degree) { return weight * degree; }
+double smallest(double weight, double degree) { return degree < weight ? degree : weight; }
+
+// The weighted mean of infer(point) over the grid, coordinate 0 varying
+// fastest, or 0 when the weights sum to 0 or the grid is empty. `point`
+// holds one value per axis and is left at the last grid point, which is
+// always inferred; any other point of weight 0 adds exactly 0 to both sums
+// and is not inferred.
+template <typename Infer>
+double weightedMean(const std::vector<Axis>& axes, double* point, Weighing weighing, Infer infer) {
+  const size_t m = axes.size();
+  for (const Axis& axis : axes)
+    if (axis.values.empty()) return 0;
+  std::vector<size_t> at(m, 0);
+  for (size_t k = 0; k < m; ++k) point[k] = axes[k].values[0];
+  double total = 0;
+  double weighted = 0;
+  for (;;) {
+    double w = 1.0;
+    bool last = true;
+    for (size_t k = 0; k < m; ++k) {
+      w = weighing(w, axes[k].degrees[at[k]]);
+      if (at[k] + 1 < axes[k].values.size()) last = false;
+    }
+    if (w != 0 || last) {
+      const double y = infer(point);
+      total += w;
+      weighted += w * y;
+    }
+    if (last) break;
+    for (size_t k = 0;; ++k) {
+      if (++at[k] < axes[k].values.size()) {
+        point[k] = axes[k].values[at[k]];
+        break;
+      }
+      at[k] = 0;
+      point[k] = axes[k].values[0];
+    }
+  }
+  return total != 0 ? weighted / total : 0;
+}
+
+const CInterval& contextOf(CRuleBase* rb, int variable) { return rb->variableAt(variable)->context(); }
+
+// Refuses input k outside its antecedent variable's context.
+void requireInContext(CRuleBase* rb, const double* x, int k) {
+  const CInterval& context = contextOf(rb, k);
+  if (!(context.low <= x[k] && x[k] <= context.high))
+    refuseInference(
+        ("smoothing needs every input inside its context; input " + std::to_string(k + 1) + " lies outside")
+            .c_str());
+}
+
+// The axes around the inputs x (one per antecedent variable) with `steps`
+// steps across a whole neighbourhood. The triangles need every input inside
+// its context.
+std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, double steps) {
+  std::vector<Axis> axes;
+  axes.reserve(rb->m_antecedents.m_nSize);
+  for (int k = 0; k < rb->m_antecedents.m_nSize; ++k) {
+    requireInContext(rb, x, k);
+    const CInterval& context = contextOf(rb, k);
+    const Neighbourhood n = neighbourhoodOf(x[k], context.low, context.high);
+    axes.push_back(axisOf(n, 2 * n.d * stepShare / steps));
+  }
+  return axes;
+}
+
+// The inferred set's value from a method at a grid point: a method built on
+// the crisp frame infers into the kept result, any other returns a new set.
+template <typename Value>
+double inferredValue(CRuleBase* rb, InferenceMethod method, CrispMethodBody body, const double* point,
+                     Value value) {
+  if (body != nullptr) return inferIntoKept(rb, point, body, value);
+  std::unique_ptr<CFuzzyDiscreteSet> set(method(rb, point));
+  return value(rb, *set);
+}
+
+// The smoothed DefuzVOKT of perception-based logical deduction over `axes`,
+// varied in `point`, as the one-sample set of succedent variable 0: degree 1
+// at the sample that the value's share of the context gives, cut to the
+// samples.
+CFuzzyDiscreteSet* smoothedDeduction(CRuleBase* rb, const std::vector<Axis>& axes, double* point) {
+  const double v = weightedMean(axes, point, smallest, [rb](const double* p) {
+    return inferredValue(rb, LLogInfPreCrisp, perceptionBasedDeduction, p, lingExprVoktValue);
+  });
+  const CVariable& succedent = *rb->variableAt(~0);
+  const int n = succedent.m_discretization;
+  const CInterval& context = succedent.context();
+  std::vector<double> degrees(n > 0 ? n : 0, 0.0);
+  const double share = (v - context.low) * n / (context.high - context.low);
+  if (n > 0) degrees[!(share >= 1) ? 0 : share >= n - 1 ? n - 1 : static_cast<int>(share)] = 1.0;
+  return new CFuzzyDiscreteSet(n, degrees.data(), context.low, context.high);
+}
+
+// Succedent variable 0 of a rule base that the two inference forms run on.
+const CVariable& deducedSuccedent(CRuleBase* rb) {
+  const CVariable& succedent = *inferredSuccedent(rb);
+  if (!(succedent.context().low < succedent.context().high))
+    refuseInference("smoothed deduction needs a succedent context of non-zero width");
+  return succedent;
+}
+
+}  // namespace
+
+double smoothedLingExprValue(CRuleBase* rb, const double* centre) {
+  const InferenceMethod method = rb->m_infMethod;
+  if (method == nullptr) refuseInference("no inference method chosen");
+  const InferenceTableEntry* row = findInferenceRow(method);
+  if (row != nullptr && row->contract != CrispInputsSetResult)
+    refuseInference((std::string("defuzzification method SmoothDeffuzLingExpr needs an inference method that "
+                                 "infers a fuzzy set from crisp inputs, not ") +
+                     row->shortId)
+                        .c_str());
+  inferredSuccedent(rb);
+  const std::vector<Axis> axes = axesAround(rb, centre, stepShrink, gridSteps(*rb));
+  std::vector<double> point(axes.size());
+  const CrispMethodBody body = crispMethodBody(method);
+  return weightedMean(axes, point.data(), product, [rb, method, body](const double* p) {
+    return inferredValue(rb, method, body, p, simpleLingExprValue);
+  });
+}
+
+double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
+  // The result sets are not read; the temporary ones are released however
+  // the call ends.
+  struct Release {
+    CRuleBase* ruleBase;
+    CFuzzyDiscreteSet* results;
+    ~Release() { releaseTemporaryResults(ruleBase, results); }
+  } release{ruleBase, results};
+  out[0] = smoothedLingExprValue(ruleBase, ruleBase->m_inputs);
+  return out;
+}
+
+CFuzzyDiscreteSet* SmoothLogicalDeduction(CRuleBase* rb, const double* inputs) {
+  deducedSuccedent(rb);
+  rb->setInputs(inputs);
+  const std::vector<Axis> axes = axesAround(rb, inputs, 1.0, inferenceGridSteps);
+  std::vector<double> point(axes.size());
+  return smoothedDeduction(rb, axes, point.data());
+}
+
+CFuzzyDiscreteSet* SmoothLogicalDeductionSingle(CRuleBase* rb, double* inputs) {
+  const CVariable& succedent = deducedSuccedent(rb);
+  const int antecedents = rb->m_antecedents.m_nSize;
+  if (antecedents < 1) refuseInference("smoothed deduction of one input needs an antecedent variable");
+  if (std::isnan(inputs[0])) refuseInference("smoothing needs a number as input 1");
+  for (int k = 1; k < antecedents; ++k) requireInContext(rb, inputs, k);
+  rb->setInputs(inputs);
+  const CInterval& context = succedent.context();
+  const Neighbourhood n = neighbourhoodOf(inputs[0], context.low, context.high);
+  // The grid lies on the succedent's context; the inference takes each value
+  // clamped to the antecedent's context.
+  std::vector<Axis> axes = {axisOf(n, (n.d + n.d) / inferenceGridSteps)};
+  const CInterval& antecedent = contextOf(rb, 0);
+  for (double& g : axes[0].values) g = clampValue(antecedent.low, g, antecedent.high);
+  return smoothedDeduction(rb, axes, inputs);
+}
