@@ -113,9 +113,9 @@ void buildRuleBase(Random& random, CRuleBase& rb) {
   for (int r = 0; r < rules; ++r) rb.m_enabled[r] = pick(random, 0, 4) != 0;
   for (int v = 0; v < rb.m_values.m_nSize; ++v) {
     CFuzValue* value = static_cast<CFuzValue*>(valueAt(rb, v));
-    // Now and then a meaning has samples beyond the grid; only the first ones count.
-    const int samples =
-        rb.variableAt(value->m_variable)->m_discretization + (pick(random, 0, 9) == 0 ? 3 : 0);
+    // Now and then a consequent has samples beyond the grid; only the first ones count.
+    const int beyond = value->m_variable < 0 && pick(random, 0, 9) == 0 ? 3 : 0;
+    const int samples = rb.variableAt(value->m_variable)->m_discretization + beyond;
     const CInterval& context = contextOf(rb, value->m_variable);
     value->m_meaning = storedSet(random, randomDegrees(random, samples), context.low, context.high).release();
   }
