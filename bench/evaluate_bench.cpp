@@ -66,9 +66,10 @@ enum Terms { Linguistic, Triangles };
 // A complete controller: `inputs` antecedents on [0, 1] with `termCount`
 // terms each (grids of 301 samples), one rule per combination of terms whose
 // consequent is the term at the rounded mean position of the antecedent
-// terms, one succedent on [0, 1] with 101 samples; perception-based logical
-// deduction and the named defuzzification.
-std::string controllerText(int inputs, int termCount, Terms terms, const char* defuzzification) {
+// terms, one succedent on [0, 1] with 101 samples; the named inference and
+// defuzzification.
+std::string controllerText(int inputs, int termCount, Terms terms, const char* inference,
+                           const char* defuzzification) {
   const std::vector<std::string> names = linguisticTerms(termCount);
   auto term = [&](int j) { return terms == Linguistic ? names[j] : "t" + std::to_string(j); };
   const std::string userTerms = terms == Triangles ? userTriangles(termCount) : "";
@@ -76,7 +77,7 @@ std::string controllerText(int inputs, int termCount, Terms terms, const char* d
   for (int i = 0; i < inputs; ++i) rules *= termCount;
 
   std::ostringstream text;
-  text << "TypeOfDescription=linguistic\nInfMethod=Logical_Deduction\nDefuzzMethod=" << defuzzification
+  text << "TypeOfDescription=linguistic\nInfMethod=" << inference << "\nDefuzzMethod=" << defuzzification
        << "\nUseFuzzyFilter=false\n\nNumberOfAntecedentVariables=" << inputs
        << "\nNumberOfSuccedentVariables=1\nNumberOfRules=" << rules << "\n\n";
   for (int i = 0; i < inputs; ++i)
@@ -147,9 +148,13 @@ void timeEvaluate(benchmark::State& state, CRuleBase* rb) {
   delete rb;
 }
 
+const char pbld[] = "Logical_Deduction";
+const char cnf[] = "Fuzzy_Approximation-logical";
+const char dnfMinimum[] = "Fuzzy_Approximation-functional";
+
 void evaluateController(benchmark::State& state, int inputs, int termCount, Terms terms,
-                        const char* defuzzification) {
-  timeEvaluate(state, loadController(controllerText(inputs, termCount, terms, defuzzification)));
+                        const char* defuzzification, const char* inference = pbld) {
+  timeEvaluate(state, loadController(controllerText(inputs, termCount, terms, inference, defuzzification)));
 }
 
 // An example rule file of the project.
@@ -171,6 +176,11 @@ BENCHMARK_CAPTURE(evaluateController, 2x5_COG_triangles, 2, 5, Triangles, cog);
 BENCHMARK_CAPTURE(evaluateController, 2x5_DEE_triangles, 2, 5, Triangles, dee);
 BENCHMARK_CAPTURE(evaluateController, 3x7_COG, 3, 7, Linguistic, cog);
 BENCHMARK_CAPTURE(evaluateController, 3x7_DEE, 3, 7, Linguistic, dee);
+// The fuzzy approximations with centre of gravity: CNF, and DNF with the minimum.
+BENCHMARK_CAPTURE(evaluateController, 2x5_CNF_COG, 2, 5, Linguistic, cog, cnf);
+BENCHMARK_CAPTURE(evaluateController, 2x5_DNF_min_COG, 2, 5, Linguistic, cog, dnfMinimum);
+BENCHMARK_CAPTURE(evaluateController, 3x7_CNF_COG, 3, 7, Linguistic, cog, cnf);
+BENCHMARK_CAPTURE(evaluateController, 3x7_DNF_min_COG, 3, 7, Linguistic, cog, dnfMinimum);
 // Growth with the number of rules: 3 x 5 (125 rules), 4 x 6 (1296 rules).
 BENCHMARK_CAPTURE(evaluateController, 3x5_COG, 3, 5, Linguistic, cog);
 BENCHMARK_CAPTURE(evaluateController, 4x6_COG, 4, 6, Linguistic, cog);

@@ -77,6 +77,10 @@ const DefuzzificationTableEntry defuzzificationMethodTable[defuzzificationMethod
 
 CrispMethodBody crispMethodBody(InferenceMethod method) {
   if (method == LLogInfPreCrisp) return perceptionBasedDeduction;
+  if (method == LLogInfCrisp) return conjunctiveApproximation;
+  if (method == LZadInfCrisp) return disjunctiveApproximation(0);
+  if (method == LZadInfCrispProd) return disjunctiveApproximation(1);
+  if (method == LZadInfCrispLuk) return disjunctiveApproximation(2);
   return nullptr;
 }
 
@@ -84,18 +88,4 @@ const InferenceTableEntry* findInferenceRow(InferenceMethod method) {
   for (const InferenceTableEntry& row : inferenceMethodTable)
     if (row.method == method) return &row;
   return nullptr;
-}
-
-// Methods still to come: each refuses to run.
-CFuzzyDiscreteSet* LLogInfCrisp(CRuleBase*, const void*) {
-  refuseInference("inference method LLogInfCrisp is not available");
-}
-CFuzzyDiscreteSet* LZadInfCrisp(CRuleBase*, const void*) {
-  refuseInference("inference method LZadInfCrisp is not available");
-}
-CFuzzyDiscreteSet* LZadInfCrispProd(CRuleBase*, const void*) {
-  refuseInference("inference method LZadInfCrispProd is not available");
-}
-CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase*, const void*) {
-  refuseInference("inference method LZadInfCrispLuk is not available");
 }

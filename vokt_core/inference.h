@@ -7,6 +7,8 @@
 // DefuzzificationMethod (rule base, result sets, outputs) -> outputs
 // are declared with the rule base.
 
+#include <cstdint>
+
 #include "rulebase.h"
 
 class C2ArgOper;
@@ -62,6 +64,10 @@ CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const void* inputs);
 CFuzzyDiscreteSet* LZadInfCrisp(CRuleBase* rb, const void* inputs);
 CFuzzyDiscreteSet* LZadInfCrispProd(CRuleBase* rb, const void* inputs);
 CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const void* inputs);
+// The three methods above: the rules joined by the maximum, each with a
+// t-norm of its firing degree and its consequent; tNorm 1 is the product,
+// 2 the Lukasiewicz t-norm, any other value the minimum.
+CFuzzyDiscreteSet* zadehInference(CRuleBase* rb, const void* inputs, int32_t tNorm);
 
 // Methods on fuzzy inputs: nAnt one-dimensional sets, input i read by sample
 // index on antecedent variable i's grid. They compose the observations with

@@ -3,6 +3,7 @@
 
 // Shared frame of the crisp set-returning inference methods (internal).
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "fuzzyset.h"
 #include "inference.h"
 #include "inference_index.h"
+#include "opers.h"
 #include "rulebase.h"
 
 class CSettings;
@@ -231,5 +233,82 @@ double smoothedLingExprValue(CRuleBase* rb, const double* centre);
 
 // The body of LLogInfPreCrisp.
 void perceptionBasedDeduction(CrispInferenceFrame& frame);
+
+// The body of LLogInfCrisp.
+void conjunctiveApproximation(CrispInferenceFrame& frame);
+
+// The body of zadehInference with a t-norm selector: 1 the product, 2 the
+// Lukasiewicz t-norm, any other value the minimum.
+CrispMethodBody disjunctiveApproximation(int32_t tNorm);
+
+// Whether each of `count` degrees lies in [0, 1].
+inline bool inUnitInterval(const double* degrees, int count) {
+  bool inside = true;
+  for (int k = 0; k < count; ++k) inside &= (degrees[k] >= 0) & (degrees[k] <= 1);
+  return inside;
+}
+
+// Samples from..to-1 take value(k) where Rule::improves it on their degree;
+// returns whether any did.
+template <class Rule, class Value>
+bool takeBetter(double* degrees, int from, int to, Value value) {
+  bool taken = false;
+  for (int k = from; k < to; ++k) {
+    const double v = value(k);
+    const bool better = Rule::improves(v, degrees[k]);
+    taken |= better;
+    degrees[k] = better ? v : degrees[k];
+  }
+  return taken;
+}
+
+// A method in which every active rule acts at every sample, in rule order.
+// At a sample, a rule whose consequent degree B is Rule::inert is passed
+// over; else the operator's check takes A, its firing degree, and B, and
+// the rule's value Rule::formula(A, B) replaces the sample's degree when
+// Rule::improves(value, degree), and the rule is marked fired. Degrees start
+// at Rule::none; a sample whose degree reaches Rule::bound is done, and
+// later rules are not read there.
+//
+// The rules are taken one after another, each over all samples: a sample's
+// degree depends only on the earlier rules at that sample, so every sample
+// goes through the same steps as in a rule loop per sample. When A and the
+// rule's stored consequent degrees lie in [0, 1], no check can fail, and a
+// done sample or an inert B never gives a value that improves on the
+// degree: then every sample simply takes the better value.
+template <class Rule>
+void combineActiveRules(CrispInferenceFrame& frame) {
+  const int n = frame.sampleCount();
+  double* degrees = frame.degrees();
+  std::fill(degrees, degrees + n, Rule::none);
+  for (int j = 0; j < frame.activeCount(); ++j) {
+    const double A = frame.activeFiring(j);
+    // B is 0 outside the consequent's stretch first..last.
+    const ConsequentReader consequent = frame.consequent(frame.activeRule(j));
+    const int first = consequent.first();
+    const int last = std::min(consequent.last(), n - 1);
+    const double* stored = consequent.stretch();
+    bool fired = false;
+    if (stored != nullptr && A >= 0 && A <= 1 && inUnitInterval(stored, last - first + 1)) {
+      if (Rule::inert != 0) {
+        const double outside = Rule::formula(A, 0.0);
+        const auto atOutside = [outside](int) { return outside; };
+        const int below = std::min(first, n);
+        fired |= takeBetter<Rule>(degrees, 0, below, atOutside);
+        fired |= takeBetter<Rule>(degrees, std::max(last + 1, below), n, atOutside);
+      }
+      fired |= takeBetter<Rule>(degrees, first, last + 1,
+                                [A, stored, first](int k) { return Rule::formula(A, stored[k - first]); });
+    } else {
+      for (int k = 0; k < n; ++k) {
+        const double B = consequent.at(k);
+        if (degrees[k] == Rule::bound || B == Rule::inert) continue;
+        C2ArgOper::checkArgs(A, B);
+        fired |= takeBetter<Rule>(degrees, k, k + 1, [A, B](int) { return Rule::formula(A, B); });
+      }
+    }
+    if (fired) frame.markFired(frame.activeRule(j));
+  }
+}
 
 #endif

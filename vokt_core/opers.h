@@ -67,26 +67,32 @@ class C2ArgOper {
   }
 };
 
+// Each operator's formula, without the check, is its static `formula`.
 class CMinTNorm : public C2ArgOper {
  public:
   double compute(double a, double b) const override {
     checkArgs(a, b);
-    return a <= b ? a : b;
+    return formula(a, b);
   }
+  static double formula(double a, double b) { return a <= b ? a : b; }
 };
 
 class CProductTNorm : public C2ArgOper {
  public:
   double compute(double a, double b) const override {
     checkArgs(a, b);
-    return a * b;
+    return formula(a, b);
   }
+  static double formula(double a, double b) { return a * b; }
 };
 
 class CLukasiewiczTNorm : public C2ArgOper {
  public:
   double compute(double a, double b) const override {
     checkArgs(a, b);
+    return formula(a, b);
+  }
+  static double formula(double a, double b) {
     const double sum = a + b - 1;
     return sum > 0 ? sum : 0;
   }
@@ -104,6 +110,9 @@ class CLukasiewiczImplication : public C2ArgOper {
  public:
   double compute(double a, double b) const override {
     checkArgs(a, b);
+    return formula(a, b);
+  }
+  static double formula(double a, double b) {
     const double value = 1 - a + b;
     return value < 1 ? value : 1;
   }

@@ -193,8 +193,7 @@ TEST(DulmatInNodeChain, TheOutputSymmetryErrorComesAfterTheInputBoundsWereCopied
   EXPECT_EQ(nodes.ruleBase().variableAt(~0)->context().low, -10);
 }
 
-// The rule base keeps the method of the chosen row even when it refuses to
-// run, and the result then holds no set.
+// The rule base takes the method of the chosen row.
 TEST(DulmatInNodeChain, TheRuleBaseKeepsTheMethodOfTheChosenRow) {
   ChainSettings settings = heater();
   chaintest::NodeChain nodes(settings);
@@ -202,15 +201,9 @@ TEST(DulmatInNodeChain, TheRuleBaseKeepsTheMethodOfTheChosenRow) {
   EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[1].method);
   EXPECT_NE(nodes.dulmat.m_result->m_fuzzySet, nullptr);
   nodes.gastur.m_inferenceSettings->m_method = 0;
-  try {
-    nodes.step({1, 2});
-    ADD_FAILURE() << "no error";
-  } catch (ESyntax* e) {
-    EXPECT_STREQ(e->message, "inference method LLogInfCrisp is not available");
-    delete e;
-  }
+  nodes.step({1, 2});
   EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[0].method);
-  EXPECT_EQ(nodes.dulmat.m_result->m_fuzzySet, nullptr);
+  EXPECT_NE(nodes.dulmat.m_result->m_fuzzySet, nullptr);
 }
 
 // Whether every meaning of the rule base lies on the given universes: the

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,58 @@ TEST(Chain, MatchesTheRuleBasesEvaluationOnTheExamples) {
     const ChainSettings defaults = chain::settingsFromRuleFile(chaintest::example(file));
     expectChainMatchesEvaluate(defaults, grid(defaults, 7));
   }
+}
+
+// The example rule files of linguistic descriptions, by name.
+std::vector<std::string> linguisticExamples() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(VOKT_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".rules") continue;
+    CRuleBase rb;
+    rb.load(entry.path().c_str());
+    if (rb.m_typeOfDescription == 0) files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// `count` points spread over the input universes, context ends included.
+std::vector<std::vector<double>> spread(const ChainSettings& s, int count) {
+  std::vector<std::vector<double>> points(count);
+  for (int k = 0; k < count; ++k)
+    for (size_t i = 0; i < s.inputs.size(); ++i) {
+      const chain::Universe& u = s.inputs[i];
+      const int step = static_cast<int>((k * (2 * i + 3) + i) % 13);
+      points[k].push_back(u.low + (u.high - u.low) * step / 12);
+    }
+  return points;
+}
+
+// Every crisp inference row with every defuzzification row that runs, on
+// every linguistic example: the chain's output is bit for bit the rule
+// base's own evaluation.
+TEST(Chain, GivesTheRuleBasesEvaluationForEveryCrispMethodOnEveryExample) {
+  const std::vector<std::string> files = linguisticExamples();
+  ASSERT_GE(files.size(), 3u);
+  for (const std::string& file : files)
+    for (int inference : {1, 2, 4, 5, 6})
+      for (int defuzzification = 1; defuzzification <= 6; ++defuzzification) {
+        ChainSettings s = chain::settingsFromRuleFile(file);
+        s.inference = inference;
+        s.defuzzification = defuzzification;
+        SCOPED_TRACE(file + ", inference " + std::to_string(inference) + ", defuzzification " +
+                     std::to_string(defuzzification));
+        Reference reference(s);
+        chain::Chain c(s, VOKT_MEX_DIR);
+        ASSERT_TRUE(c.start().ok());
+        for (const std::vector<double>& x : spread(s, 12)) {
+          double y = 0;
+          const host::Status status = c.step(x, y);
+          ASSERT_TRUE(status.ok()) << status.message();
+          EXPECT_EQ(reference.evaluate(x), y);
+        }
+        EXPECT_TRUE(c.terminate().ok());
+      }
 }
 
 TEST(Chain, MatchesTheRuleBasesEvaluationForEveryDefuzzificationMethod) {
@@ -148,32 +201,6 @@ TEST(Chain, TakesItsDefaultsFromTheRuleFile) {
   EXPECT_EQ(s.output.high, 100);
   EXPECT_EQ(s.inference, 2);        // Logical_Deduction
   EXPECT_EQ(s.defuzzification, 5);  // DefuzzLingExpression
-}
-
-// A method the core library refuses to run stops the chain with its error,
-// reported by the block that ran it.
-TEST(Chain, PassesOnTheErrorOfAMethodThatRefusesToRun) {
-  struct Case {
-    double inference;
-    double defuzzification;
-    const char* block;
-    const char* text;
-  };
-  const Case cases[] = {
-      {1, 1, "dulmat", "inference method LLogInfCrisp is not available"},
-      {4, 1, "dulmat", "inference method LZadInfCrisp is not available"},
-      {5, 1, "dulmat", "inference method LZadInfCrispProd is not available"},
-      {6, 1, "dulmat", "inference method LZadInfCrispLuk is not available"},
-  };
-  for (const Case& k : cases) {
-    ChainSettings s = chain::settingsFromRuleFile(chaintest::example("fan.rules"));
-    s.inference = k.inference;
-    s.defuzzification = k.defuzzification;
-    chain::Chain c(s, VOKT_MEX_DIR);
-    ASSERT_TRUE(c.start().ok());
-    double y;
-    expectError(c.step({20, 50}, y), k.block, "mdlOutputs", k.text);
-  }
 }
 
 // Long enough for the sanitizer build to see every set and meaning released.

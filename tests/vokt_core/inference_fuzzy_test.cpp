@@ -409,18 +409,6 @@ TEST(FuzzyInputInference, RefusesRuleBasesTheCrispMethodsRefuse) {
 // Crisp-like observations: 1 at one grid sample of each antecedent, 0
 // elsewhere, give what the crisp methods give at those grid points.
 
-// The crisp method's degrees, or the reason it refused.
-std::vector<double> crispDegrees(InferenceMethod method, CRuleBase& rb, const std::vector<double>& x,
-                                 std::string& refused) {
-  std::vector<double> degrees;
-  refused = refusal([&] {
-    CFuzzyDiscreteSet* result = method(&rb, x.data());
-    degrees.assign(result->m_membDeg, result->m_membDeg + result->m_totalMembNum);
-    delete result;
-  });
-  return degrees;
-}
-
 TEST(FuzzyInputInference, CrispLikeObservationsGiveTheCrispMethodsResults) {
   const struct {
     FuzzyInputMethod fuzzy;
@@ -443,10 +431,9 @@ TEST(FuzzyInputInference, CrispLikeObservationsGiveTheCrispMethodsResults) {
     }
     SCOPED_TRACE("seed " + std::to_string(seed));
     for (const auto& pair : pairs) {
-      std::string refused;
-      const std::vector<double> expected = crispDegrees(pair.crisp, rb, x, refused);
-      if (refused.find("is not available") != std::string::npos) GTEST_SKIP() << refused;
-      ASSERT_EQ("", refused);
+      CFuzzyDiscreteSet* crisp = pair.crisp(&rb, x.data());
+      const std::vector<double> expected(crisp->m_membDeg, crisp->m_membDeg + crisp->m_totalMembNum);
+      delete crisp;
       const std::vector<double> actual = infer(pair.fuzzy, rb, pointers(observations));
       ASSERT_EQ(expected.size(), actual.size());
       for (size_t k = 0; k < expected.size(); ++k)

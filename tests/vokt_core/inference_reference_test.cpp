@@ -1,7 +1,7 @@
-// Straightforward implementations of the perception-based logical deduction
-// and of the defuzzification methods, written step by step as the methods are
-// defined (per sample, per rule, every degree read where it is used, nothing
-// kept between steps), compared with the library's optimised methods on
+// Straightforward implementations of the perception-based logical deduction,
+// the fuzzy approximations and the defuzzification methods, written step by
+// step as the methods are defined (per sample, per rule, every degree read
+// where it is used, nothing kept between steps), compared with the library's optimised methods on
 // seeded random rule bases, inputs and inferred sets. Degrees, fired marks and
 // outputs must agree exactly.
 
@@ -222,6 +222,110 @@ Deduced referenceDeduction(const CRuleBase& rb, const double* x, DeductionPaths&
     out.degrees[k] = g;
   }
   for (char mark : out.fired) out.firedCount += mark != 0;
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Reference approximations
+
+// How often the approximations took the paths that decide their marks.
+struct ApproximationPaths {
+  int endedEarly = 0;    // a sample done before the last rule
+  int tiesPassed = 0;    // a value equal to the sample's degree so far
+  int inertSkipped = 0;  // B = 1 (CNF) or B = 0 (DNF)
+  int zeroFiringSkipped = 0;
+};
+
+// Reads rule r at sample k of an approximation: false when r is disabled, or
+// its consequent degree B is `inert` (read first), or an antecedent degree
+// is 0; else B and the firing degree A.
+bool readRule(const CRuleBase& rb, int r, int k, const double* x, double inert, double& A, double& B,
+              ApproximationPaths& paths) {
+  if (rb.m_enabled[r] == 0) return false;
+  B = termMeaning(rb, ~0, r)->membDegAt(&k);
+  if (B == inert) {
+    ++paths.inertSkipped;
+    return false;
+  }
+  bool zero;
+  A = referenceFiring(rb, r, x, zero);
+  if (zero) ++paths.zeroFiringSkipped;
+  return !zero;
+}
+
+Deduced noneFired(const CRuleBase& rb) {
+  const int rules = rb.m_antecedents.m_nSize == 0 ? 0 : rb.ruleCount();
+  return Deduced{std::vector<double>(rb.variableAt(~0)->m_discretization, 0.0), std::vector<char>(rules, 0),
+                 0};
+}
+
+void countFired(Deduced& out) {
+  for (char mark : out.fired) out.firedCount += mark != 0;
+}
+
+// Fuzzy approximation in conjunctive normal form.
+Deduced referenceCnf(const CRuleBase& rb, const double* x, ApproximationPaths& paths) {
+  Deduced out = noneFired(rb);
+  const int rules = static_cast<int>(out.fired.size());
+  for (int k = 0; k < static_cast<int>(out.degrees.size()); ++k) {
+    double d = 1;
+    for (int r = 0; r < rules; ++r) {
+      double A, B;
+      if (!readRule(rb, r, k, x, 1, A, B, paths)) continue;
+      double L = (1 - A) + B;
+      if (!(L < 1)) L = 1;
+      if (L == 0) {
+        out.fired[r] = 1;
+        d = 0;
+        if (r + 1 < rules) ++paths.endedEarly;
+        break;
+      }
+      if (L < d) {
+        out.fired[r] = 1;
+        d = L;
+      } else if (L == d && L != 1) {
+        ++paths.tiesPassed;
+      }
+    }
+    out.degrees[k] = d;
+  }
+  countFired(out);
+  return out;
+}
+
+// Fuzzy approximation in disjunctive normal form; tNorm 1 is the product, 2
+// the Lukasiewicz t-norm, any other the minimum.
+Deduced referenceDnf(const CRuleBase& rb, const double* x, int tNorm, ApproximationPaths& paths) {
+  Deduced out = noneFired(rb);
+  const int rules = static_cast<int>(out.fired.size());
+  for (int k = 0; k < static_cast<int>(out.degrees.size()); ++k) {
+    double m = 0;
+    for (int r = 0; r < rules; ++r) {
+      double A, B;
+      if (!readRule(rb, r, k, x, 0, A, B, paths)) continue;
+      double v;
+      if (tNorm == 1)
+        v = A * B;
+      else if (tNorm == 2)
+        v = A + B - 1 > 0 ? A + B - 1 : 0;
+      else
+        v = A <= B ? A : B;
+      if (v == 1) {
+        out.fired[r] = 1;
+        m = 1;
+        if (r + 1 < rules) ++paths.endedEarly;
+        break;
+      }
+      if (v > m) {
+        out.fired[r] = 1;
+        m = v;
+      } else if (v == m && v != 0) {
+        ++paths.tiesPassed;
+      }
+    }
+    out.degrees[k] = m;
+  }
+  countFired(out);
   return out;
 }
 
@@ -859,6 +963,91 @@ TEST(ReferenceComparison, LogicalDeductionMatchesTheStepByStepDefinitionOnRandom
   EXPECT_GT(paths.severalLiveTermsOfManyRules, 0);
   EXPECT_GT(paths.sharedTerms, 0);
   EXPECT_GT(paths.columnsChanged, 0);
+}
+
+// The approximations, with the t-norm selector each runs with; -1 for CNF.
+struct Approximation {
+  const char* name;
+  InferenceMethod method;
+  int tNorm;
+  Deduced reference(const CRuleBase& rb, const double* x, ApproximationPaths& paths) const {
+    return tNorm < 0 ? referenceCnf(rb, x, paths) : referenceDnf(rb, x, tNorm, paths);
+  }
+};
+
+const Approximation approximations[] = {
+    {"LLogInfCrisp", LLogInfCrisp, -1},
+    {"LZadInfCrisp", LZadInfCrisp, 0},
+    {"LZadInfCrispProd", LZadInfCrispProd, 1},
+    {"LZadInfCrispLuk", LZadInfCrispLuk, 2},
+};
+
+void expectSameSet(CRuleBase& rb, CFuzzyDiscreteSet* result, const Deduced& expected) {
+  ASSERT_TRUE(result->isTemporary());
+  const std::vector<double> actual(result->m_membDeg, result->m_membDeg + result->m_totalMembNum);
+  delete result;
+  EXPECT_EQ(expected.degrees, actual);
+  EXPECT_EQ(expected.fired, firedMarks(rb));
+  EXPECT_EQ(expected.firedCount, rb.m_firedCount);
+}
+
+// Every approximation at x inside the contexts, and zadehInference with
+// another selector, against the reference; then one approximation through
+// evaluate at x, possibly beyond the contexts, with a random defuzzification.
+void expectSameApproximations(CRuleBase& rb, const std::vector<double>& x, Random& random,
+                              ApproximationPaths& paths) {
+  const std::vector<double> inside = clamped(rb, x);
+  for (const Approximation& method : approximations) {
+    SCOPED_TRACE(method.name);
+    const Deduced expected = method.reference(rb, inside.data(), paths);
+    std::memset(rb.m_fired, 1, rb.ruleCount());  // stale marks from an earlier call
+    expectSameSet(rb, method.method(&rb, inside.data()), expected);
+  }
+  const int selector = pick(random, -2, 8);
+  SCOPED_TRACE("zadehInference " + std::to_string(selector));
+  expectSameSet(rb, zadehInference(&rb, inside.data(), selector),
+                referenceDnf(rb, inside.data(), selector, paths));
+
+  const Approximation& method = approximations[pick(random, 0, 3)];
+  const Deduced expected = method.reference(rb, inside.data(), paths);
+  const DefuzzPair& pair = defuzzPairs[pick(random, 0, 5)];
+  rb.m_infMethod = method.method;
+  rb.m_defuzzMethod = pair.method();
+  std::vector<double> arguments = x;
+  EXPECT_EQ(pair.reference(resultOf(rb, expected.degrees)), rb.evaluate(arguments.data()))
+      << method.name << ", " << pair.name();
+  EXPECT_EQ(expected.fired, firedMarks(rb));
+  EXPECT_EQ(expected.firedCount, rb.m_firedCount);
+}
+
+TEST(ReferenceComparison, ApproximationsMatchTheStepByStepDefinitionsOnRandomRuleBases) {
+  ApproximationPaths paths;
+  DeductionPaths indexPaths;
+  for (unsigned seed = 1; seed <= 1000; ++seed) {
+    Random random(seed);
+    CRuleBase rb;
+    if (seed % 3 == 0)
+      buildLinguisticRuleBase(random, rb);
+    else
+      buildHandRuleBase(random, rb);
+    for (int call = 0; call < 4; ++call) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", call " + std::to_string(call));
+      if (call == 2) changeColumn(random, rb, indexPaths);
+      const std::vector<double> x = randomInputs(random, rb, call % 2 == 1);
+      countIndexPaths(rb, clamped(rb, x).data(), indexPaths);
+      expectSameApproximations(rb, x, random, paths);
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(paths.endedEarly, 0);
+  EXPECT_GT(paths.tiesPassed, 0);
+  EXPECT_GT(paths.inertSkipped, 0);
+  EXPECT_GT(paths.zeroFiringSkipped, 0);
+  EXPECT_GT(indexPaths.noLiveTerm, 0);
+  EXPECT_GT(indexPaths.oneLiveTerm, 0);
+  EXPECT_GT(indexPaths.severalLiveTerms, 0);
+  EXPECT_GT(indexPaths.severalLiveTermsOfManyRules, 0);
+  EXPECT_GT(indexPaths.columnsChanged, 0);
 }
 
 TEST(ReferenceComparison, DefuzzificationsMatchTheStepByStepDefinitionsOnRandomSets) {

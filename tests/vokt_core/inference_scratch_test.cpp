@@ -121,10 +121,14 @@ TEST(InferenceScratch, ScratchBeyondItsLimitIsGivenBackAfterEachCall) {
 TEST(InferenceScratch, EvaluateAllocatesNothingOnceItsScratchIsSized) {
   CRuleBase* rb = ruleBase(2, 25, 5);
   std::vector<double> x = {0.5, 0.5};
-  rb->evaluate(x.data());
-  const size_t before = allocationCount;
-  for (int call = 0; call < 10; ++call) rb->evaluate(x.data());
-  EXPECT_EQ(before, allocationCount);
+  for (InferenceMethod method :
+       {LLogInfPreCrisp, LLogInfCrisp, LZadInfCrisp, LZadInfCrispProd, LZadInfCrispLuk}) {
+    rb->m_infMethod = method;
+    rb->evaluate(x.data());
+    const size_t before = allocationCount;
+    for (int call = 0; call < 10; ++call) rb->evaluate(x.data());
+    EXPECT_EQ(before, allocationCount) << findInferenceRow(method)->shortId;
+  }
   delete rb;
 }
 

@@ -199,19 +199,142 @@ TEST(PerceptionThreshold, TakesTheLowerCurveOfTwoAntecedentsAndIsOneWithoutAntec
   EXPECT_NEAR(0.5, pbldThreshold(&rb, y), 1e-12);
 }
 
+// A rule of firing degree A: its first antecedent degree; the second is 1.
+HandRule firing(double A, const std::vector<double>& consequent, bool enabled = true) {
+  return {A, 1, consequent, 0, enabled};
+}
+
+struct ApproximationCase {
+  const char* name;
+  std::vector<HandRule> rules;
+  std::vector<double> expected;
+  std::vector<int> fired;
+};
+
+void expectApproximation(InferenceMethod method, const ApproximationCase& c) {
+  SCOPED_TRACE(c.name);
+  HandRuleBase hand(c.rules);
+  std::memset(hand.rb.m_fired, 1, hand.rb.ruleCount());  // stale marks
+  expectDegrees(c.expected, hand.infer(method, atEnds));
+  EXPECT_EQ(c.fired, hand.firedRules());
+  EXPECT_EQ(static_cast<int>(c.fired.size()), hand.rb.m_firedCount);
+}
+
+const std::vector<double> Bsteps = {0, 0.5, 0.8, 1, 0};
+const std::vector<double> Bupper = {0, 0, 1, 1, 1};
+
+TEST(ConjunctiveApproximation, IntersectsTheRulesImplicationsAndMarksTheRulesThatLowerASample) {
+  const ApproximationCase cases[] = {
+      // min(1, 1 - 0.6 + B): 0.4 where B = 0, 0.9 where B = 0.5, 1 where B = 1.
+      {"one rule", {firing(0.6, Bmid)}, {0.4, 0.9, 1, 0.9, 0.4}, {0}},
+      {"zero firing degree", {{1, 0, Bmid, 0, true}}, {1, 1, 1, 1, 1}, {}},
+      // The second rule's implication equals the first's at every sample.
+      {"equal implications", {firing(0.6, Bmid), firing(0.6, Bmid)}, {0.4, 0.9, 1, 0.9, 0.4}, {0}},
+      {"lower later", {firing(0.6, Bmid), firing(0.8, Bmid)}, {0.2, 0.7, 1, 0.7, 0.2}, {0, 1}},
+      // A = 1 and B = 0 give 0 at samples 0 and 1, where the second rule is
+      // then not read; elsewhere its B is 1.
+      {"sample ended at 0", {firing(1, Bupper), firing(0.5, Bupper)}, {0, 0, 1, 1, 1}, {0}},
+      {"the same rules the other way round",
+       {firing(0.5, Bupper), firing(1, Bupper)},
+       {0, 0, 1, 1, 1},
+       {0, 1}},
+      {"all disabled", {firing(1, Bmid, false), firing(0.6, Blow, false)}, {1, 1, 1, 1, 1}, {}},
+      {"no rules", {}, {1, 1, 1, 1, 1}, {}},
+  };
+  for (const ApproximationCase& c : cases) expectApproximation(LLogInfCrisp, c);
+}
+
+TEST(DisjunctiveApproximation, JoinsTheRulesByTheMaximumWithEachTNorm) {
+  struct TNormCase {
+    InferenceMethod method;
+    ApproximationCase c;
+  };
+  const TNormCase cases[] = {
+      // A = 0.6 with B = 0.5, 0.8 and 1.
+      {LZadInfCrisp, {"minimum", {firing(0.6, Bsteps)}, {0, 0.5, 0.6, 0.6, 0}, {0}}},
+      {LZadInfCrispProd, {"product", {firing(0.6, Bsteps)}, {0, 0.3, 0.48, 0.6, 0}, {0}}},
+      {LZadInfCrispLuk, {"Lukasiewicz", {firing(0.6, Bsteps)}, {0, 0.1, 0.4, 0.6, 0}, {0}}},
+      // A + B never exceeds 1: nothing, where the minimum gives something.
+      {LZadInfCrispLuk,
+       {"weak rules",
+        {firing(0.5, {0, 0.5, 0.5, 0.25, 0}), firing(0.4, {0.5, 0.6, 0, 0, 0})},
+        {0, 0, 0, 0, 0},
+        {}}},
+      {LZadInfCrisp,
+       {"weak rules, minimum",
+        {firing(0.5, {0, 0.5, 0.5, 0.25, 0}), firing(0.4, {0.5, 0.6, 0, 0, 0})},
+        {0.4, 0.5, 0.5, 0.25, 0},
+        {0, 1}}},
+      // The second rule's value never exceeds the first's.
+      {LZadInfCrisp,
+       {"equal values", {firing(0.6, Bmid), firing(0.5, {0, 0.5, 0.5, 0.5, 0})}, {0, 0.5, 0.6, 0.5, 0}, {0}}},
+      // Both reach 1 at samples 2 and 3: the first ends them there.
+      {LZadInfCrispProd,
+       {"sample ended at 1", {firing(1, Bupper), firing(1, {0, 0, 1, 1, 0})}, {0, 0, 1, 1, 1}, {0}}},
+      {LZadInfCrisp, {"all disabled", {firing(1, Bmid, false)}, {0, 0, 0, 0, 0}, {}}},
+      {LZadInfCrispLuk,
+       {"zero firing degrees", {{1, 0, Bmid, 0, true}, {0, 1, Blow, 0, true}}, {0, 0, 0, 0, 0}, {}}},
+  };
+  for (const TNormCase& t : cases) expectApproximation(t.method, t.c);
+}
+
+TEST(DisjunctiveApproximation, TakesTheMinimumForEverySelectorButOneAndTwo) {
+  HandRuleBase hand({firing(0.6, Bsteps), firing(0.3, Bhigh)});
+  const std::vector<double> minimum = hand.infer(LZadInfCrisp, atEnds);
+  for (int32_t selector : {0, 3, 7, -1}) {
+    CFuzzyDiscreteSet* result = zadehInference(&hand.rb, atEnds.data(), selector);
+    EXPECT_TRUE(result->isTemporary());
+    EXPECT_EQ(minimum, std::vector<double>(result->m_membDeg, result->m_membDeg + 5)) << selector;
+    delete result;
+  }
+}
+
+// The checks run only where a rule is read: not at a sample an earlier rule
+// ended, nor where the consequent degree lets the rule be passed over.
+TEST(Approximation, DegreesThatAreNeverReadDoNotStopIt) {
+  expectApproximation(LLogInfCrisp, {"after a sample ended at 0",
+                                     {firing(1, Bupper), firing(0.5, {1.5, 0, 1, 1, 1})},
+                                     {0, 0, 1, 1, 1},
+                                     {0}});
+  expectApproximation(
+      LLogInfCrisp, {"consequent 1 everywhere", {{1.5, 1.5, {1, 1, 1, 1, 1}, 0, true}}, {1, 1, 1, 1, 1}, {}});
+  expectApproximation(LZadInfCrisp, {"after a sample ended at 1",
+                                     {firing(1, {1, 0, 0, 0, 0}), firing(0.5, {1.5, 0, 0, 0, 0})},
+                                     {1, 0, 0, 0, 0},
+                                     {0}});
+  expectApproximation(
+      LZadInfCrispProd,
+      {"consequent 0 everywhere", {{1.5, 1.5, {0, 0, 0, 0, 0}, 0, true}}, {0, 0, 0, 0, 0}, {}});
+}
+
+TEST(ApproximationDeathTest, DegreesOutsideTheUnitIntervalStopInTheOperatorsChecks) {
+  const std::vector<double> Bover = {0, 1.5, 1, 0, 0};
+  for (InferenceMethod method : {LLogInfCrisp, LZadInfCrisp, LZadInfCrispProd, LZadInfCrispLuk}) {
+    HandRuleBase overB({firing(0.6, Bover)});
+    EXPECT_DEATH(overB.infer(method, atEnds), "\\(b >= 0\\) && \\(b <= 1\\)");
+    HandRuleBase overA({{1.5, 1.5, Bmid, 0, true}});
+    EXPECT_DEATH(overA.infer(method, atEnds), "\\(a >= 0\\) && \\(a <= 1\\)");
+  }
+}
+
+// The crisp set-returning methods, all run on the common frame.
+const InferenceMethod crispSetMethods[] = {LLogInfCrisp, LLogInfPreCrisp, LZadInfCrisp, LZadInfCrispProd,
+                                           LZadInfCrispLuk};
+
 TEST(InferenceFrame, RefusesARuleBaseWithoutSuccedentsOrWithUncheckedTerms) {
   CRuleBase noSuccedent;
   addAntecedent(noSuccedent, "x", new CTriangSettings(0, 1));
   const double x[] = {0.5, 0.5};
-  EXPECT_EQ("rule base has no succedent variable", refusal([&] { LLogInfPreCrisp(&noSuccedent, x); }));
-
   CRuleBase unchecked;
   addAntecedent(unchecked, "x", new CTriangSettings(0, 1));
   addSuccedent(unchecked, "y", new CTriangSettings(0, 1));
   addRule(unchecked, {"sm"}, {"bi"});
   sizeRuleBuffers(unchecked);
-  EXPECT_EQ("rule base terms have not been checked", refusal([&] { LLogInfPreCrisp(&unchecked, x); }));
-  EXPECT_EQ(-1, unchecked.m_firedCount);
+  for (InferenceMethod method : crispSetMethods) {
+    EXPECT_EQ("rule base has no succedent variable", refusal([&] { method(&noSuccedent, x); }));
+    EXPECT_EQ("rule base terms have not been checked", refusal([&] { method(&unchecked, x); }));
+    EXPECT_EQ(-1, unchecked.m_firedCount);
+  }
 }
 
 TEST(InferenceFrame, RefusesTermsWithoutMeaning) {
@@ -228,11 +351,13 @@ TEST(InferenceFrame, InfersTheFirstSuccedentOnly) {
   int z = addSuccedent(hand.rb, "z", new CTriangSettings(0, 2), 3);
   CTypedArray<int>& column = hand.rb.variableAt(z)->m_ruleTerms;
   column.setAtGrowing(0, hand.rb.internValue("bi", z));
-  CFuzzyDiscreteSet* result = LLogInfPreCrisp(&hand.rb, atEnds.data());
-  EXPECT_EQ(5, result->m_totalMembNum);
-  EXPECT_EQ(0, result->getUnivLow());
-  EXPECT_EQ(1, result->getUnivHigh());
-  delete result;
+  for (InferenceMethod method : crispSetMethods) {
+    CFuzzyDiscreteSet* result = method(&hand.rb, atEnds.data());
+    EXPECT_EQ(5, result->m_totalMembNum);
+    EXPECT_EQ(0, result->getUnivLow());
+    EXPECT_EQ(1, result->getUnivHigh());
+    delete result;
+  }
 }
 
 TEST(InferenceFrameDeathTest, ARuleTermOutsideTheValueTableStopsAtTheIndexCheck) {
@@ -266,17 +391,6 @@ TEST(MethodTables, RowsWithAnotherContractRefuseTheCrispSetCall) {
   EXPECT_EQ(CrispInputsValueResult, ruleFileInferenceTable[5].contract);
   EXPECT_EQ(inferenceMethodTable[7].method, ruleFileInferenceTable[5].method);
   EXPECT_EQ(nullptr, findInferenceRow(nullptr));
-}
-
-TEST(MethodTables, MethodsStillToComeRefuseToRun) {
-  HandRuleBase hand({{0.9, 1, Bmid, 0, true}});
-  const double x[] = {0, 1};
-  for (int row : {0, 3, 4, 5}) {
-    const InferenceTableEntry& entry = inferenceMethodTable[row];
-    EXPECT_EQ(CrispInputsSetResult, entry.contract);
-    EXPECT_EQ(std::string("inference method ") + entry.shortId + " is not available",
-              refusal([&] { entry.method(&hand.rb, x); }));
-  }
 }
 
 TEST(MethodTables, BothInferenceTablesShareRowsByMethod) {

@@ -1114,6 +1114,36 @@ TEST(TakagiSugenoFile, EvaluatesToTheWeightedMeanOfItsRules) {
   EXPECT_EQ(0, rb.m_firedCount);
 }
 
+// The examples of the fuzzy approximations name their methods, and their
+// outputs follow the inputs as their comments say.
+TEST(ExampleRuleFiles, TheApproximationExamplesRunTheirMethods) {
+  struct Case {
+    const char* file;
+    InferenceMethod method;
+    double x[3][2];  // the output falls from the first point to the last
+  };
+  const Case cases[] = {
+      {"cistern.rules", LLogInfCrisp, {{50, 40}, {25, 20}, {0, 20}}},
+      {"cruise.rules", LZadInfCrisp, {{20, 0}, {0, 0}, {-20, 0}}},
+      {"sprinkler.rules", LZadInfCrispProd, {{0, 35}, {20, 35}, {60, 35}}},
+      {"dimmer.rules", LZadInfCrispLuk, {{0, 10}, {300, 10}, {800, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Example example(c.file);
+    EXPECT_EQ(c.method, example.m_rb.m_infMethod);
+    const double high = example.at(c.x[0][0], c.x[0][1]);
+    const double middle = example.at(c.x[1][0], c.x[1][1]);
+    const double low = example.at(c.x[2][0], c.x[2][1]);
+    EXPECT_GT(high, middle);
+    EXPECT_GT(middle, low);
+    EXPECT_GT(example.m_rb.m_firedCount, 0);
+  }
+  Example cruise("cruise.rules");
+  EXPECT_NEAR(0, cruise.at(0, 0), 1e-9);
+  EXPECT_NEAR(-cruise.at(10, 1.5), cruise.at(-10, -1.5), 1e-9);
+}
+
 // Every prefix of a rule file ends in a rule base or an error of the reader.
 TEST(RuleFileReader, EveryTruncationOfAFileEndsInAnError) {
   std::vector<std::string> files = {kGood, kTakagiSugeno};
