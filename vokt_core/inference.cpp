@@ -89,11 +89,3 @@ const InferenceTableEntry* findInferenceRow(InferenceMethod method) {
     if (row.method == method) return &row;
   return nullptr;
 }
-
-// Methods still to come: each refuses to run.
-CFuzzyDiscreteSet* LLogInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
-  refuseInference("inference method LLogInfFuz is not available");
-}
-CFuzzyDiscreteSet* LZadInfFuz(CRuleBase*, CFuzzyDiscreteSet* const*) {
-  refuseInference("inference method LZadInfFuz is not available");
-}

@@ -11,6 +11,7 @@
 
 #include "rulebase.h"
 
+class C2ArgOper;
 class CFuzzyDiscreteSet;
 
 // What a method takes and what it gives back. Every table row carries the
@@ -68,9 +69,41 @@ CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const void* inputs);
 // 2 the Lukasiewicz t-norm, any other value the minimum.
 CFuzzyDiscreteSet* zadehInference(CRuleBase* rb, const void* inputs, int32_t tNorm);
 
-// Methods on fuzzy inputs: nAnt sets, input i on antecedent variable i's grid.
+// Methods on fuzzy inputs: nAnt one-dimensional sets, input i read by sample
+// index on antecedent variable i's grid. They compose the observations with
+// the rules over the product grid of the antecedents and return a new set
+// marked temporary. They leave m_inputs, m_fired and m_firedCount as they
+// are. Refused with an ESyntax*: the rule bases the crisp methods refuse, and
+// an input that is missing, not one-dimensional, without degrees, shorter
+// than its variable's grid or with a degree outside [0, 1] there. Without
+// antecedent variables (and so without rules) there is one empty tuple, of
+// degree 1: LLogInfFuz gives 1 everywhere, LZadInfFuz 0.
+// Lukasiewicz implications joined by the minimum, composed by the
+// Lukasiewicz t-norm and the supremum.
 CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
+// Minimum conjunctions joined by the maximum, composed by the minimum and the
+// supremum.
 CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
+
+// Advances n indexes, index i below limits[i] (every limit at least 1), like
+// an odometer with index 0 fastest: true while a next tuple exists, false
+// after the last one wrapped around to all zeros, and false for n = 0.
+bool nextIndexTuple(int n, const int* limits, int* indexes);
+
+// Similarity of two sets on one universe and one grid (asserted), from 0 (no
+// overlap) to 1 (equal sets): I / (I + D1 + D2), with I the sum of the
+// degrees of tnorm's combination of the sets and D1, D2 those of their two
+// bounded differences. Two sets that are both 0 everywhere give 0/0, not a
+// number. Arguments marked temporary are read, not consumed.
+double similarity(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet& fs2, C2ArgOper* tnorm);
+
+// Ranks the enabled rules by the product over the antecedents of the
+// similarity (minimum t-norm) of observation i and the rule's antecedent-i
+// term: writes 1 to q into the slots of `ranks` (one per rule) of the q most
+// similar rules, the lower rule first among equals. A pass that finds no rule
+// left (q above the number of enabled rules, or a similarity that is not a
+// number) writes nothing; every other slot keeps what it held. Returns 0.
+int rankRulesBySimilarity(CFuzzyDiscreteSet* observations, CRuleBase* rb, int q, int* ranks);
 
 // Smoothed perception-based logical deduction: DefuzVOKT of LLogInfPreCrisp
 // averaged over a grid around the inputs (nAnt doubles, each inside its

@@ -393,13 +393,6 @@ TEST(MethodTables, RowsWithAnotherContractRefuseTheCrispSetCall) {
   EXPECT_EQ(nullptr, findInferenceRow(nullptr));
 }
 
-TEST(MethodTables, MethodsStillToComeRefuseToRun) {
-  HandRuleBase hand({{0.9, 1, Bmid, 0, true}});
-  CFuzzyDiscreteSet* set = nullptr;
-  EXPECT_EQ("inference method LLogInfFuz is not available", refusal([&] { LLogInfFuz(&hand.rb, &set); }));
-  EXPECT_EQ("inference method LZadInfFuz is not available", refusal([&] { LZadInfFuz(&hand.rb, &set); }));
-}
-
 TEST(MethodTables, BothInferenceTablesShareRowsByMethod) {
   // Rule-file row -> row of the inference block's table.
   const int sameRow[] = {1, 0, 3, 4, 5, 7};

@@ -1,0 +1,248 @@
+// Inference from fuzzy observations: the rules composed with the
+// observations over the product grid of the antecedent variables.
+
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "esyntax.h"
+#include "fuzzyset.h"
+#include "inference.h"
+#include "inference_frame.h"
+#include "opers.h"
+#include "rulebase.h"
+#include "universe.h"
+
+namespace {
+
+[[noreturn]] void refuseObservation(const char* message, const CVariable& variable) {
+  throw new ESyntax(message, 0, variable.m_name);
+}
+
+// The first `samples` degrees of a caller's observation, read by sample index;
+// refuses an observation that cannot give them.
+std::vector<double> observedDegrees(const CFuzzyDiscreteSet* observation, const CVariable& variable) {
+  requireGrid(variable);
+  const int samples = variable.m_discretization;
+  if (observation == nullptr) refuseObservation("fuzzy input is missing", variable);
+  if (observation->m_universe == nullptr || observation->m_universe->m_dim != 1)
+    refuseObservation("fuzzy input is not one-dimensional", variable);
+  if (observation->m_totalMembNum < samples)
+    refuseObservation("fuzzy input has fewer samples than the variable's discretization", variable);
+  // A compressed set that is 0 everywhere stores no degrees; any other set needs them.
+  if (observation->m_membDeg == nullptr &&
+      dynamic_cast<const CCompressedFuzzyDiscreteSet*>(observation) == nullptr)
+    refuseObservation("fuzzy input has no membership degrees", variable);
+  std::vector<double> degrees(samples);
+  for (int t = 0; t < samples; ++t) {
+    degrees[t] = observation->membDegAt(&t);
+    if (!(degrees[t] >= 0 && degrees[t] <= 1))
+      refuseObservation("fuzzy input has a degree outside [0, 1]", variable);
+  }
+  return degrees;
+}
+
+// The product grid of the antecedents, restricted to the samples where the
+// observations are not 0: a tuple where one of them is 0 has the observation
+// degree 0, which adds nothing to either method's supremum. It holds, per
+// antecedent, the observation's degrees there and the degrees there of the
+// enabled rules' terms, and the enabled rules' consequent degrees on the
+// result's grid; every degree is read from its set once per call.
+class ObservedGrid {
+ public:
+  ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
+
+  int sampleCount() const { return m_sampleCount; }
+  int ruleCount() const { return static_cast<int>(m_consequents.size()); }
+  // A new set of the result's grid, every degree 0.
+  std::unique_ptr<CFuzzyDiscreteSet> newResult() const;
+
+  // Calls visit(tuple, w) for every tuple of observed samples, with w the
+  // observation's degree there (the minimum over the inputs; 1 for the one
+  // empty tuple of a rule base without antecedents).
+  template <typename Visit>
+  void walk(Visit visit);
+
+  // Enabled rule j's firing degree at the tuple: the minimum of its terms'
+  // degrees there.
+  double firing(int j, const int* tuple) const {
+    const size_t* rows = &m_termRows[static_cast<size_t>(j) * m_antecedentCount];
+    double A = m_degrees[rows[0] + tuple[0]];
+    for (int i = 1; i < m_antecedentCount && A != 0; ++i) {
+      const double d = m_degrees[rows[i] + tuple[i]];
+      if (d < A) A = d;
+    }
+    return A;
+  }
+  // Enabled rule j's consequent degrees, one per sample of the result.
+  const double* consequent(int j) const { return &m_degrees[m_consequents[j]]; }
+
+ private:
+  // Where the degrees of the meaning of value `value` at `samples` start in
+  // m_degrees; each value's row is stored once per antecedent.
+  size_t rowOf(int value, const std::vector<int>& samples, std::vector<size_t>& rowByValue);
+
+  CRuleBase* m_rb;
+  CVariable* m_succedent;
+  int m_antecedentCount;
+  int m_sampleCount;
+  std::vector<int> m_limits;                    // observed samples per antecedent
+  std::vector<std::vector<double>> m_observed;  // their observation degrees
+  std::vector<double> m_degrees;                // rows of term and consequent degrees
+  std::vector<size_t> m_termRows;               // per enabled rule and antecedent
+  std::vector<size_t> m_consequents;            // per enabled rule
+};
+
+const size_t noRow = static_cast<size_t>(-1);
+
+ObservedGrid::ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs)
+    : m_rb(rb),
+      m_succedent(inferredSuccedent(rb)),
+      m_antecedentCount(rb->m_antecedents.m_nSize),
+      m_sampleCount(m_succedent->m_discretization) {
+  requireGrid(*m_succedent);
+  if (m_antecedentCount > 0 && inputs == nullptr) refuseInference("fuzzy inputs are missing");
+  const int rules = rb->ruleCount();
+  std::vector<int> enabled;
+  for (int r = 0; r < rules; ++r)
+    if (rb->m_enabled[r] != 0) enabled.push_back(r);
+
+  std::vector<size_t> rowByValue(rb->m_values.m_nSize, noRow);
+  m_termRows.resize(enabled.size() * m_antecedentCount);
+  for (int i = 0; i < m_antecedentCount; ++i) {
+    CVariable& variable = *static_cast<CVariable*>(rb->m_antecedents.at(i));
+    const std::vector<double> degrees = observedDegrees(inputs[i], variable);
+    std::vector<int> samples;
+    m_observed.emplace_back();
+    for (int t = 0; t < static_cast<int>(degrees.size()); ++t) {
+      if (degrees[t] == 0) continue;
+      samples.push_back(t);
+      m_observed.back().push_back(degrees[t]);
+    }
+    m_limits.push_back(static_cast<int>(samples.size()));
+    std::fill(rowByValue.begin(), rowByValue.end(), noRow);
+    for (size_t j = 0; j < enabled.size(); ++j)
+      m_termRows[j * m_antecedentCount + i] = rowOf(variable.m_ruleTerms.at(enabled[j]), samples, rowByValue);
+  }
+
+  std::vector<int> allSamples(m_sampleCount);
+  for (int k = 0; k < m_sampleCount; ++k) allSamples[k] = k;
+  std::fill(rowByValue.begin(), rowByValue.end(), noRow);
+  for (int r : enabled)
+    m_consequents.push_back(rowOf(m_succedent->m_ruleTerms.at(r), allSamples, rowByValue));
+}
+
+size_t ObservedGrid::rowOf(int value, const std::vector<int>& samples, std::vector<size_t>& rowByValue) {
+  const CFuzzyDiscreteSet* meaning = meaningOf(m_rb, value);
+  size_t& row = rowByValue[value];
+  if (row != noRow) return row;
+  row = m_degrees.size();
+  for (int t : samples) {
+    const double d = meaning->membDegAt(&t);
+    VOKT_ASSERT((d >= 0) && (d <= 1));
+    m_degrees.push_back(d);
+  }
+  return row;
+}
+
+std::unique_ptr<CFuzzyDiscreteSet> ObservedGrid::newResult() const {
+  const std::vector<double> zeros(m_sampleCount, 0.0);
+  const CInterval& context = m_succedent->context();
+  return std::unique_ptr<CFuzzyDiscreteSet>(
+      new CFuzzyDiscreteSet(m_sampleCount, zeros.data(), context.low, context.high));
+}
+
+template <typename Visit>
+void ObservedGrid::walk(Visit visit) {
+  for (int limit : m_limits)
+    if (limit == 0) return;
+  std::vector<int> tuple(m_antecedentCount, 0);
+  do {
+    double w = 1;
+    for (int i = 0; i < m_antecedentCount; ++i) {
+      const double d = m_observed[i][tuple[i]];
+      if (d < w) w = d;
+    }
+    visit(tuple.data(), w);
+  } while (nextIndexTuple(m_antecedentCount, m_limits.data(), tuple.data()));
+}
+
+CFuzzyDiscreteSet* finished(std::unique_ptr<CFuzzyDiscreteSet> result) {
+  result->markTemporary();
+  return result.release();
+}
+
+}  // namespace
+
+bool nextIndexTuple(int n, const int* limits, int* indexes) {
+  for (int i = 0; i < n; ++i) {
+    if (++indexes[i] < limits[i]) return true;
+    indexes[i] = 0;
+  }
+  return false;
+}
+
+// At each tuple the relation R(k) is the minimum over the enabled rules of
+// their Lukasiewicz implications; the result takes the Lukasiewicz t-norm of
+// the observation degree and R(k) where that is higher. A rule whose firing
+// degree is 0 has the implication 1 everywhere and is passed over.
+CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs) {
+  ObservedGrid grid(rb, inputs);
+  std::unique_ptr<CFuzzyDiscreteSet> result = grid.newResult();
+  double* degrees = result->m_membDeg;
+  const int n = grid.sampleCount();
+  std::vector<double> relation(n);
+  double* R = relation.data();
+  const CLukasiewiczTNorm tnorm{};
+  grid.walk([&](const int* tuple, double w) {
+    std::fill(relation.begin(), relation.end(), 1.0);
+    for (int j = 0; j < grid.ruleCount(); ++j) {
+      const double A = grid.firing(j, tuple);
+      if (A == 0) continue;
+      // The implication min(1, (1 - A) + B); A and B were checked against
+      // [0, 1] when their degrees were read.
+      const double notA = 1 - A;
+      const double* B = grid.consequent(j);
+      for (int k = 0; k < n; ++k) {
+        const double sum = notA + B[k];
+        const double U = sum < 1 ? sum : 1;
+        R[k] = U < R[k] ? U : R[k];
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      if (degrees[k] == 1) continue;
+      const double J = tnorm.CLukasiewiczTNorm::compute(w, R[k]);
+      if (J > degrees[k]) degrees[k] = J;
+    }
+  });
+  return finished(std::move(result));
+}
+
+// The result at sample k is the maximum over the tuples of
+// min(w, max over the rules of min(A_r, B_r(k))), which equals the maximum
+// over the rules of min(B_r(k), h_r), with h_r the maximum over the tuples
+// of min(w, A_r). Minima and maxima pick one of their arguments, so the
+// regrouping gives the same degrees exactly; each rule's h_r is found in one
+// walk, and the samples are visited once per rule instead of once per tuple.
+CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs) {
+  ObservedGrid grid(rb, inputs);
+  std::unique_ptr<CFuzzyDiscreteSet> result = grid.newResult();
+  double* degrees = result->m_membDeg;
+  const CMinTNorm tnorm{};
+  std::vector<double> reach(grid.ruleCount(), 0.0);
+  grid.walk([&](const int* tuple, double w) {
+    for (int j = 0; j < grid.ruleCount(); ++j) {
+      const double v = tnorm.CMinTNorm::compute(grid.firing(j, tuple), w);
+      if (v > reach[j]) reach[j] = v;
+    }
+  });
+  for (int j = 0; j < grid.ruleCount(); ++j) {
+    if (reach[j] == 0) continue;
+    const double* B = grid.consequent(j);
+    for (int k = 0; k < grid.sampleCount(); ++k) {
+      const double v = tnorm.CMinTNorm::compute(reach[j], B[k]);
+      if (v > degrees[k]) degrees[k] = v;
+    }
+  }
+  return finished(std::move(result));
+}
