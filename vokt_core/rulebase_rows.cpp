@@ -225,6 +225,10 @@ int CRuleBase::addAntecedentLike(CVariable* variable, int like) {
     const CValue* value = static_cast<CValue*>(m_values.at(model->m_ruleTerms.at(r)));
     appendTerm(*this, values, k, value->m_text);
   }
+  // One input per antecedent also when the term check below fails and
+  // leaves the buffer as it was: every inference stores its inputs there.
+  delete[] m_inputs;
+  m_inputs = new double[m_antecedents.m_nSize]();
   checkTerms(this);
   return 0;
 }
