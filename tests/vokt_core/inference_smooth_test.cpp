@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -86,11 +87,13 @@ struct Axis {
   std::vector<double> values;
 };
 
-// The smoothed value computed from its definition: the plain simple
+// The smoothed value computed from its definition: the plain rule base's
 // defuzzification at every grid point, weighted by the product of the
-// triangles.
-double smoothedByDefinition(CRuleBase& plain, const std::vector<Axis>& axes) {
-  plain.m_defuzzMethod = SimpDefuzzLingExpression;
+// triangles or, for the deduction forms, by the smallest of 1 and their
+// degrees.
+double smoothedByDefinition(CRuleBase& plain, const std::vector<Axis>& axes,
+                            DefuzzificationMethod defuzz = SimpDefuzzLingExpression, bool smallest = false) {
+  plain.m_defuzzMethod = defuzz;
   double total = 0, weighted = 0;
   std::vector<double> x(axes.size());
   std::vector<size_t> at(axes.size(), 0);
@@ -98,7 +101,8 @@ double smoothedByDefinition(CRuleBase& plain, const std::vector<Axis>& axes) {
     double w = 1;
     for (size_t k = 0; k < axes.size(); ++k) {
       x[k] = axes[k].values[at[k]];
-      w *= axes[k].weight(x[k]);
+      const double degree = axes[k].weight(x[k]);
+      w = smallest ? std::min(w, degree) : w * degree;
     }
     std::vector<double> arguments = x;
     const double y = plain.evaluate(arguments.data());
@@ -146,7 +150,7 @@ TEST(SmoothDeffuzLingExpr, AveragesTheSimpleDefuzzificationOverTheGridAroundTheI
     for (size_t i = 0; i < c.inferred; ++i)
       EXPECT_EQ(axis.values[i + c.gridValues - c.inferred], inferredAt[i][0]) << i;
     EXPECT_EQ(axis.values.back(), rb->m_inputs[0]);
-    EXPECT_NEAR(smoothedByDefinition(*plain, {axis}), y, 1e-12);
+    EXPECT_EQ(smoothedByDefinition(*plain, {axis}), y);
   }
   const Axis middle(0.5, 0, 1, smoothStep(0, 1));
   EXPECT_EQ(0.4, middle.values[0]);
@@ -164,7 +168,7 @@ TEST(SmoothDeffuzLingExpr, EvaluatesTwoAntecedentsOverTheProductGrid) {
                                     Axis(x[1], 0, 100, smoothStep(0, 100))};
     std::vector<double> arguments = x;
     const double y = rb->evaluate(arguments.data());
-    EXPECT_NEAR(smoothedByDefinition(*plain, axes), y, 1e-9) << x[0] << ", " << x[1];
+    EXPECT_EQ(smoothedByDefinition(*plain, axes), y) << x[0] << ", " << x[1];
     EXPECT_EQ(axes[0].values.back(), rb->m_inputs[0]);
     EXPECT_EQ(axes[1].values.back(), rb->m_inputs[1]);
   }
@@ -328,6 +332,36 @@ TEST(SmoothLogicalDeduction, MarksTheSampleOfTheSmoothedValue) {
   EXPECT_EQ("smoothing needs every input inside its context; input 2 lies outside", refusal([&] {
               SmoothLogicalDeduction(&two.rb, std::vector<double>{0.5, 1.5}.data());
             }));
+}
+
+// The deduction form against its definition on two antecedents whose
+// deduction changes over the grid: the value, read from the sample it marks
+// on a fine succedent grid, is the mean of DefuzVOKT weighted by the
+// smallest triangle degree, not by their product.
+TEST(SmoothLogicalDeduction, AveragesDefuzVOKTWeightedByTheSmallestDegree) {
+  std::unique_ptr<CRuleBase> rb = loadExample("fan.rules");
+  std::unique_ptr<CRuleBase> plain = loadExample("fan.rules");
+  for (CRuleBase* base : {rb.get(), plain.get()}) {
+    base->variableAt(~0)->m_discretization = 100000;
+    checkTerms(base);
+  }
+  plain->m_infMethod = LLogInfPreCrisp;
+  int productDiffers = 0;
+  for (const std::vector<double>& x : {std::vector<double>{17, 62}, std::vector<double>{4, 90},
+                                       std::vector<double>{33, 20}, std::vector<double>{40, 0}}) {
+    SCOPED_TRACE(std::to_string(x[0]) + ", " + std::to_string(x[1]));
+    const std::vector<Axis> axes = {Axis(x[0], 0, 40, deductionStep(0, 40)),
+                                    Axis(x[1], 0, 100, deductionStep(0, 100))};
+    auto markedSample = [](double v) { return static_cast<int>((v - 0) * 100000 / (10 - 0)); };
+    const int expected = markedSample(smoothedByDefinition(*plain, axes, DefuzVOKT, true));
+    productDiffers += expected != markedSample(smoothedByDefinition(*plain, axes, DefuzVOKT));
+    std::vector<double> degrees = degreesOf(SmoothLogicalDeduction(rb.get(), x.data()));
+    ASSERT_EQ(1.0, degrees.at(expected));
+    EXPECT_EQ(1, std::count(degrees.begin(), degrees.end(), 1.0));
+    EXPECT_EQ(axes[0].values.back(), rb->m_inputs[0]);
+    EXPECT_EQ(axes[1].values.back(), rb->m_inputs[1]);
+  }
+  EXPECT_GT(productDiffers, 0);
 }
 
 // The single form's grid lies on the succedent's context ([0, 10]: 0 to 1.5

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "esyntax.h"
+#include "esyntax_refusal.h"
 #include "fuzzyset.h"
 #include "inference.h"
 #include "lingset.h"
@@ -231,6 +232,30 @@ TEST_F(RuleRowsTest, AnAddedAntecedentRepeatsTheTermsOfItsModelOnItsOwnSettings)
   d->m_discretization = rb.variableAt(0)->m_discretization;
   rb.addAntecedentLike(d, 0);
   EXPECT_EQ(rb.variableAt(0)->m_ruleTerms.at(1), d->m_ruleTerms.at(1));
+}
+
+// A term of the model that the new settings do not know fails the term
+// check; the inference methods, which store one input per antecedent, then
+// refuse the term without a meaning.
+TEST(RuleRows, AnAntecedentWhoseTermCheckFailsLeavesARuleBaseThatRefusesToInfer) {
+  CRuleBase rb;
+  rb.load((std::string(VOKT_EXAMPLES_DIR) + "/fan.rules").c_str());
+  CVariable* h = new CVariable(strdup("h"), new CTriangSettings(0, 100), 101);
+  bool failed = false;
+  try {
+    rb.addAntecedentLike(h, 1);  // humidity, with its user term "muggy"
+  } catch (ESyntaxRB* e) {
+    failed = true;
+    releaseESyntaxRB(e);
+  }
+  ASSERT_TRUE(failed);
+  ASSERT_EQ(3, rb.m_antecedents.m_nSize);
+  const double x[] = {20, 50, 50};
+  for (InferenceMethod method : {LLogInfPreCrisp, LLogInfCrisp, LZadInfCrisp}) {
+    EXPECT_EQ("rule base terms have no meaning; check the terms first",
+              refusal([&] { delete method(&rb, x); }));
+    EXPECT_EQ(50, rb.m_inputs[2]);
+  }
 }
 
 TEST(RuleRows, AnAntecedentAddedToARuleBaseWithoutAntecedentsGetsNoRules) {
