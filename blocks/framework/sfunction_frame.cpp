@@ -1,7 +1,6 @@
 #include "sfunction_frame.h"
 
 #include <stdexcept>
-#include <utility>
 
 #include "object_signal.h"
 
@@ -159,16 +158,10 @@ WrapperBase* readObjectSignal(SimStruct* S, int port, int pair) {
   return decodeObjectSignal(static_cast<const double*>(ssGetInputPortSignal(S, port)) + 2 * pair);
 }
 
-void evaluateNode(SimStruct* S, std::initializer_list<WrapperBase*> inputs) {
-  // The input list's storage is kept for the next evaluation on this thread;
-  // an evaluation nested in this one finds none and makes its own.
-  static thread_local std::vector<WrapperBase*> spare;
-  std::vector<WrapperBase*> list = std::move(spare);
-  list.assign(inputs);
+void evaluateNode(SimStruct* S, const std::vector<WrapperBase*>& inputs) {
   NodeBase* node = nodeOf(S);
-  node->process(list);
+  node->process(inputs);
   encodeObjectSignal(node->outputs[0], static_cast<double*>(ssGetOutputPortSignal(S, 0)));
-  spare = std::move(list);
 }
 
 void keepWorkObjects(SimStruct* S, std::unique_ptr<NodeBase> node, std::unique_ptr<WrapperBase> second) {

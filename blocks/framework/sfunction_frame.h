@@ -4,7 +4,6 @@
 #ifndef QIV_SFUNCTION_FRAME_H
 #define QIV_SFUNCTION_FRAME_H
 
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -102,7 +101,7 @@ WrapperBase* readObjectSignal(SimStruct* S, int port, int pair = 0);
 
 // mdlOutputs of a block whose output is an object signal: runs the node in
 // slot 0 on inputs, then writes entry 0 of its outputs to output port 0.
-void evaluateNode(SimStruct* S, std::initializer_list<WrapperBase*> inputs);
+void evaluateNode(SimStruct* S, const std::vector<WrapperBase*>& inputs);
 
 // mdlTerminate: deletes the node in slot 0 and, with two slots, the object in
 // slot 1, each only if present, and clears the slots. Without slots it does
