@@ -185,13 +185,15 @@ class Description {
     if (m_at == m_end) grow(1);
     *m_at++ = word;
   }
-  void put(int value) { put(static_cast<uint64_t>(static_cast<uint32_t>(value))); }
+  static uint64_t word(int value) { return static_cast<uint32_t>(value); }
+  static uint64_t word(const void* address) { return reinterpret_cast<uintptr_t>(address); }
+  void put(int value) { put(word(value)); }
   void put(double value) {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     put(bits);
   }
-  void put(const void* address) { put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address))); }
+  void put(const void* address) { put(word(address)); }
   // The size, then the bytes in words padded with zeros.
   void putBytes(const void* data, size_t size) {
     put(static_cast<uint64_t>(size));
@@ -321,18 +323,22 @@ class Description {
   // A fuzzy value with the meaning the check gave it; that meaning must lie
   // on its variable's current context and grid, whoever derived it.
   bool value(const Grids& grids, const CValue* v) {
-    put(v);
-    if (v == nullptr) return true;
+    if (v == nullptr) {
+      put(v);
+      return true;
+    }
     if (!m_fuzValue.has(typeid(*v), m_kinds)) return false;
-    put(v->m_text);
-    put(v->m_variable);
     const CFuzzySet* meaning = static_cast<const CFuzValue*>(v)->m_meaning;
-    put(meaning);
     if (meaning == nullptr || !m_discreteSet.has(typeid(*meaning), m_kinds)) return false;
     const CFuzzyDiscreteSet& set = *static_cast<const CFuzzyDiscreteSet*>(meaning);
     // A meaning derived anew comes with new buffers, whichever library derived it.
-    put(set.m_universe);
-    put(set.m_membDeg);
+    uint64_t* out = reserve(6);
+    out[0] = word(v);
+    out[1] = word(v->m_text);
+    out[2] = word(v->m_variable);
+    out[3] = word(meaning);
+    out[4] = word(set.m_universe);
+    out[5] = word(set.m_membDeg);
     CInterval context;
     int points = 0;
     return grids.find(v->m_variable, context, points) && set.m_universe->m_dim == 1 &&

@@ -9,7 +9,8 @@
 namespace qiv {
 
 bool isSameOrDerived(const std::type_info& type, const std::type_info& wanted) {
-  if (std::strcmp(type.name(), wanted.name()) == 0) return true;
+  // Classes of one library share their name text: no need to read it then.
+  if (type.name() == wanted.name() || std::strcmp(type.name(), wanted.name()) == 0) return true;
   if (auto single = dynamic_cast<const abi::__si_class_type_info*>(&type))
     return isSameOrDerived(*single->__base_type, wanted);
   if (auto multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&type)) {

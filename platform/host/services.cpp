@@ -29,14 +29,16 @@ bool isInputItem(ssItem item) {
   }
 }
 
+// Kept out of line: the text is built only on a misuse.
+[[gnu::cold, gnu::noinline]] Port* missingPort(Block& b, bool input, int_T index) {
+  misuse(b, std::string(input ? "Input" : "Output") + " port " + std::to_string(index) + " does not exist.");
+  return nullptr;
+}
+
 Port* portOf(Block& b, ssItem item, int_T index) {
   const bool input = isInputItem(item);
   std::vector<Port>& ports = input ? b.inputs : b.outputs;
-  if (index < 0 || static_cast<size_t>(index) >= ports.size()) {
-    misuse(b,
-           std::string(input ? "Input" : "Output") + " port " + std::to_string(index) + " does not exist.");
-    return nullptr;
-  }
+  if (index < 0 || static_cast<size_t>(index) >= ports.size()) return missingPort(b, input, index);
   return &ports[index];
 }
 
