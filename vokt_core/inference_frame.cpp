@@ -98,7 +98,7 @@ DegreeReader::DegreeReader(const CFuzzyDiscreteSet& set)
   const std::type_info& type = typeid(set);
   if (type == typeid(CCompressedFuzzyDiscreteSet)) {
     *this = DegreeReader(static_cast<const CCompressedFuzzyDiscreteSet&>(set));
-  } else if (type == typeid(CFuzzyDiscreteSet)) {
+  } else if (type == typeid(CFuzzyDiscreteSet) && set.m_totalMembNum > 0) {
     m_stored = set.m_membDeg;
     m_storedTo = set.m_totalMembNum - 1;
   }
@@ -194,7 +194,7 @@ int CrispInferenceFrame::readTermDegrees() {
     InputOnGrid input(m_inputs[i]);
     for (int s = index.firstSlot(i); s < index.firstSlot(i + 1); ++s) {
       degrees[s] = termDegree(*meaningOf(m_rb, index.valueOf(s)), &m_inputs[i], input);
-      if (degrees[s] != 0) rules += index.ruleCountOf(s);
+      rules += degrees[s] != 0 ? index.ruleCountOf(s) : 0;
     }
     if (rules == 0) return -1;
     if (pivot < 0 || rules < fewest) {
@@ -212,19 +212,21 @@ void CrispInferenceFrame::findActiveRules(int pivot) {
   const char* enabled = m_rb->m_enabled;
   const int antecedents = m_antecedentCount;
   // Takes rule r when its firing degree, the minimum of its antecedent
-  // degrees, is not 0.
+  // degrees, is not 0. Without branches on the degrees, which vary from
+  // input to input: the rule is written to the next place and counted when
+  // it is taken (there is room, as every rule is visited once).
   auto take = [&](int r) {
     const int* slots = index.slotsOf(r);
     double a = degrees[slots[0]];
-    if (a == 0) return;
+    bool taken = a != 0;
     for (int i = 1; i < antecedents; ++i) {
       const double d = degrees[slots[i]];
-      if (d == 0) return;
-      if (d < a) a = d;
+      taken &= d != 0;
+      a = d < a ? d : a;
     }
     m_activeRules[m_activeCount] = r;
     m_activeFiring[m_activeCount] = a;
-    ++m_activeCount;
+    m_activeCount += taken;
   };
 
   int liveTerms = 0;
