@@ -212,21 +212,19 @@ void CrispInferenceFrame::findActiveRules(int pivot) {
   const char* enabled = m_rb->m_enabled;
   const int antecedents = m_antecedentCount;
   // Takes rule r when its firing degree, the minimum of its antecedent
-  // degrees, is not 0. Without branches on the degrees, which vary from
-  // input to input: the rule is written to the next place and counted when
-  // it is taken (there is room, as every rule is visited once).
+  // degrees, is not 0.
   auto take = [&](int r) {
     const int* slots = index.slotsOf(r);
     double a = degrees[slots[0]];
-    bool taken = a != 0;
+    if (a == 0) return;
     for (int i = 1; i < antecedents; ++i) {
       const double d = degrees[slots[i]];
-      taken &= d != 0;
-      a = d < a ? d : a;
+      if (d == 0) return;
+      if (d < a) a = d;
     }
     m_activeRules[m_activeCount] = r;
     m_activeFiring[m_activeCount] = a;
-    m_activeCount += taken;
+    ++m_activeCount;
   };
 
   int liveTerms = 0;
