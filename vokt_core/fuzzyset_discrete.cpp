@@ -118,7 +118,8 @@ bool CTempBase::isTemporary() const { return m_temporary; }
 
 GridPoint::GridPoint(double x, double low, double high, int32_t n) {
   const double pos = samplePosition(x, low, high, n);
-  sample = static_cast<int32_t>(std::floor(pos));
+  // Truncation is the floor from 0 on, without a call.
+  sample = pos >= 0 ? static_cast<int32_t>(pos) : static_cast<int32_t>(std::floor(pos));
   alone = sample + 1 >= n;
   if (alone) sample = n - 1;
   share = alone ? 0.0 : pos - sample;

@@ -98,7 +98,7 @@ DegreeReader::DegreeReader(const CFuzzyDiscreteSet& set)
   const std::type_info& type = typeid(set);
   if (type == typeid(CCompressedFuzzyDiscreteSet)) {
     *this = DegreeReader(static_cast<const CCompressedFuzzyDiscreteSet&>(set));
-  } else if (type == typeid(CFuzzyDiscreteSet)) {
+  } else if (type == typeid(CFuzzyDiscreteSet) && set.m_totalMembNum > 0) {
     m_stored = set.m_membDeg;
     m_storedTo = set.m_totalMembNum - 1;
   }
@@ -194,7 +194,7 @@ int CrispInferenceFrame::readTermDegrees() {
     InputOnGrid input(m_inputs[i]);
     for (int s = index.firstSlot(i); s < index.firstSlot(i + 1); ++s) {
       degrees[s] = termDegree(*meaningOf(m_rb, index.valueOf(s)), &m_inputs[i], input);
-      if (degrees[s] != 0) rules += index.ruleCountOf(s);
+      rules += degrees[s] != 0 ? index.ruleCountOf(s) : 0;
     }
     if (rules == 0) return -1;
     if (pivot < 0 || rules < fewest) {

@@ -46,12 +46,16 @@ class DegreeReader {
  public:
   explicit DegreeReader(const CFuzzyDiscreteSet& set);
   explicit DegreeReader(const CCompressedFuzzyDiscreteSet& set)
-      : m_set(&set), m_stored(set.m_membDeg), m_storedFrom(set.m_first), m_storedTo(set.m_last) {}
+      : m_set(&set), m_stored(set.m_membDeg), m_storedFrom(set.m_first), m_storedTo(set.m_last) {
+    if (m_storedTo < m_storedFrom) m_stored = nullptr;
+  }
   // k is one of the set's samples.
   double at(int k) const {
     if (m_stored == nullptr) return m_set->membDegAt(&k);
-    if (k < m_storedFrom || k > m_storedTo) return 0.0;
-    return m_stored[k - m_storedFrom];
+    // Without a branch on whether k is stored, which varies from input to input.
+    const bool stored = (k >= m_storedFrom) & (k <= m_storedTo);
+    const double degree = m_stored[stored ? k - m_storedFrom : 0];
+    return stored ? degree : 0.0;
   }
   // The stored degrees from sample k on, or null when k is not stored.
   const double* storedFrom(int k) const {
