@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <locale>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -74,6 +75,40 @@ class CommaLocale {
   }
 
   std::string m_savedC;
+  std::locale m_saved;
+  bool m_installed = false;
+};
+
+// A numeric facet that writes a decimal comma, for a global C++ locale that
+// differs from the C library's.
+struct CommaDecimalPoint : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+// The global C++ locale set to the named one for the scope, when the machine
+// has it; the C library's locale stays as it is.
+class NamedGlobalLocale {
+ public:
+  explicit NamedGlobalLocale(const char* name) {
+    try {
+      m_locale = std::locale(name);
+    } catch (const std::runtime_error&) {
+      return;
+    }
+    m_saved = std::locale::global(m_locale);
+    m_installed = true;
+  }
+  ~NamedGlobalLocale() {
+    if (m_installed) std::locale::global(m_saved);
+  }
+  NamedGlobalLocale(const NamedGlobalLocale&) = delete;
+  NamedGlobalLocale& operator=(const NamedGlobalLocale&) = delete;
+
+  bool installed() const { return m_installed; }
+  std::string name() const { return m_locale.name(); }
+
+ private:
+  std::locale m_locale;
   std::locale m_saved;
   bool m_installed = false;
 };

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "comma_locale.h"
 #include "esyntax.h"
 #include "fuzzyset.h"
 #include "inference.h"
@@ -918,10 +919,6 @@ TEST(RuleFileReader, LoadingAgainReplacesTheRuleBase) {
 
 namespace {
 
-struct CommaDecimalPoint : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
 char decimalPoint() { return std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(); }
 
 }  // namespace
@@ -949,19 +946,13 @@ TEST(RuleFileReader, RestoresTheGlobalLocaleAfterEveryExit) {
   }
   std::locale::global(saved);
 
-  std::locale named;
-  try {
-    named = std::locale("C.UTF-8");
-  } catch (const std::runtime_error&) {
-    GTEST_SKIP() << "no C.UTF-8 locale";
-  }
-  const std::locale before = std::locale::global(named);
+  NamedGlobalLocale named("C.UTF-8");
+  if (!named.installed()) GTEST_SKIP() << "no C.UTF-8 locale";
   const std::string cName = std::setlocale(LC_ALL, nullptr);
   CRuleBase rb;
   EXPECT_FALSE(loadText(rb, "END_RULES").loaded);
   EXPECT_EQ(named.name(), std::locale().name());
   EXPECT_EQ(cName, std::setlocale(LC_ALL, nullptr));
-  std::locale::global(before);
 }
 
 TEST(RuleFileReader, AScaleTermOutsideAContextStartingAtZeroPassesTheIntegerThrough) {

@@ -282,14 +282,6 @@ TEST(Writer, RefusesAPathItCannotOpenAndAStreamItCannotWrite) {
   std::fclose(full);
 }
 
-namespace {
-
-struct CommaDecimalPoint : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
-}  // namespace
-
 TEST_F(WriterLayout, RestoresTheGlobalLocaleOnEveryExit) {
   const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimalPoint));
   EXPECT_EQ(kLayout, written(rb));
@@ -298,18 +290,12 @@ TEST_F(WriterLayout, RestoresTheGlobalLocaleOnEveryExit) {
   EXPECT_EQ(',', std::use_facet<std::numpunct<char>>(std::locale()).decimal_point());
   std::locale::global(saved);
 
-  std::locale named;
-  try {
-    named = std::locale("C.UTF-8");
-  } catch (const std::runtime_error&) {
-    GTEST_SKIP() << "no C.UTF-8 locale";
-  }
-  const std::locale before = std::locale::global(named);
+  NamedGlobalLocale named("C.UTF-8");
+  if (!named.installed()) GTEST_SKIP() << "no C.UTF-8 locale";
   const std::string cName = std::setlocale(LC_ALL, nullptr);
   EXPECT_EQ("no rule-file keyword for the inference method", refusalOf(rb).first);
   EXPECT_EQ(named.name(), std::locale().name());
   EXPECT_EQ(cName, std::setlocale(LC_ALL, nullptr));
-  std::locale::global(before);
 }
 
 TEST_F(WriterLayout, WritesNumbersWithADecimalPointWhateverTheHostLocale) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "comma_locale.h"
 #include "esyntax.h"
 #include "fuzzyset.h"
 #include "inference.h"
@@ -471,11 +472,6 @@ TEST(RuleBaseMeaning, AGridBelowTwoPointsIsRefusedWithAnError) {
 
 namespace {
 
-// A global locale without a name whose decimal point is a comma.
-struct CommaPoint : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
 // Restores the process's global locale and the C library's locale whatever a
 // test did to them.
 struct GlobalLocaleRestorer {
@@ -491,7 +487,7 @@ struct GlobalLocaleRestorer {
 
 TEST(LocaleGuard, InstallsTheClassicLocaleAndRestoresTheOldOneAlsoOnError) {
   GlobalLocaleRestorer restorer;
-  std::locale comma(std::locale::classic(), new CommaPoint);
+  std::locale comma(std::locale::classic(), new CommaDecimalPoint);
   std::locale::global(comma);
   try {
     localeGuard guard;
@@ -507,13 +503,8 @@ TEST(LocaleGuard, InstallsTheClassicLocaleAndRestoresTheOldOneAlsoOnError) {
 
 TEST(LocaleGuard, RestoresANamedLocaleOfTheCLibrary) {
   GlobalLocaleRestorer restorer;
-  std::locale named;
-  try {
-    named = std::locale("C.UTF-8");
-  } catch (const std::runtime_error&) {
-    GTEST_SKIP() << "no C.UTF-8 locale";
-  }
-  std::locale::global(named);
+  NamedGlobalLocale named("C.UTF-8");
+  if (!named.installed()) GTEST_SKIP() << "no C.UTF-8 locale";
   try {
     localeGuard guard;
     EXPECT_STREQ("C", setlocale(LC_ALL, nullptr));
