@@ -55,8 +55,9 @@ class InputOnGrid {
 // at the input's grid point between two samples, which a compressed meaning
 // gives in place (0 outside its non-zero stretch). Other sets, and points
 // outside the universe, are left to the membership itself and its checks.
-double termDegree(const CFuzzyDiscreteSet& meaning, const double* x, InputOnGrid& input) {
-  if (typeid(meaning) == typeid(CCompressedFuzzyDiscreteSet) && meaning.m_universe->m_dim == 1) {
+double termDegree(const CFuzzyDiscreteSet& meaning, const double* x, InputOnGrid& input,
+                  const SetClasses& classes) {
+  if (classes.compressed(typeid(meaning)) && meaning.m_universe->m_dim == 1) {
     const CCompressedFuzzyDiscreteSet& compressed = static_cast<const CCompressedFuzzyDiscreteSet&>(meaning);
     const CInterval& universe = *compressed.m_universe->m_bounds;
     if (universe.low <= *x && *x <= universe.high) {
@@ -91,21 +92,21 @@ int symmetryFlag(CSettings& settings) {
   return static_cast<CBasicSettings&>(settings).m_symmetric;
 }
 
-DegreeReader::DegreeReader(const CFuzzyDiscreteSet& set)
+DegreeReader::DegreeReader(const CFuzzyDiscreteSet& set, const SetClasses& classes)
     : m_set(&set), m_stored(nullptr), m_storedFrom(0), m_storedTo(-1) {
   // A full set stores every sample, a compressed one the samples of its
   // non-zero stretch; a set of any other class may read its degrees otherwise.
   const std::type_info& type = typeid(set);
-  if (type == typeid(CCompressedFuzzyDiscreteSet)) {
+  if (classes.compressed(type)) {
     *this = DegreeReader(static_cast<const CCompressedFuzzyDiscreteSet&>(set));
-  } else if (type == typeid(CFuzzyDiscreteSet) && set.m_totalMembNum > 0) {
+  } else if (classes.full(type) && set.m_totalMembNum > 0) {
     m_stored = set.m_membDeg;
     m_storedTo = set.m_totalMembNum - 1;
   }
 }
 
-ConsequentReader::ConsequentReader(const CFuzzyDiscreteSet* meaning)
-    : m_degrees(*meaning), m_first(meaning->firstNonZero()), m_last(meaning->lastNonZero()) {}
+ConsequentReader::ConsequentReader(const CFuzzyDiscreteSet* meaning, const SetClasses& classes)
+    : m_degrees(*meaning, classes), m_first(meaning->firstNonZero()), m_last(meaning->lastNonZero()) {}
 
 size_t FrameScratch::bytes() const {
   return index.bytes() + columns.capacity() * sizeof(const int*) + termDegrees.capacity() * sizeof(double) +
@@ -193,7 +194,7 @@ int CrispInferenceFrame::readTermDegrees() {
     size_t rules = 0;
     InputOnGrid input(m_inputs[i]);
     for (int s = index.firstSlot(i); s < index.firstSlot(i + 1); ++s) {
-      degrees[s] = termDegree(*meaningOf(m_rb, index.valueOf(s)), &m_inputs[i], input);
+      degrees[s] = termDegree(*meaningOf(m_rb, index.valueOf(s)), &m_inputs[i], input, m_classes);
       rules += degrees[s] != 0 ? index.ruleCountOf(s) : 0;
     }
     if (rules == 0) return -1;
@@ -271,7 +272,7 @@ void CrispInferenceFrame::findActiveRules(int pivot) {
 }
 
 ConsequentReader CrispInferenceFrame::consequent(int r) const {
-  return ConsequentReader(meaningOf(m_rb, m_succedent->m_ruleTerms.at(r)));
+  return ConsequentReader(meaningOf(m_rb, m_succedent->m_ruleTerms.at(r)), m_classes);
 }
 
 CFuzzyDiscreteSet* CrispInferenceFrame::finish() {

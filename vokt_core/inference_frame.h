@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "fuzzyset.h"
@@ -39,12 +40,44 @@ double lingExprVoktValue(CRuleBase* ruleBase, const CFuzzyDiscreteSet& set);
 // The settings' symmetry flag; 0 for settings without one (linear combinations).
 int symmetryFlag(CSettings& settings);
 
+// Exact tests for the two set classes whose degrees are read in place.
+// Objects made by another library carry that library's type records, which
+// equal this library's by name only, a comparison of texts: each test
+// remembers the last record it found equal and the last it found different
+// by address. Keep one only while the objects it has tested live.
+class SetClasses {
+ public:
+  bool compressed(const std::type_info& type) const { return m_compressed.is(type); }
+  bool full(const std::type_info& type) const { return m_full.is(type); }
+
+ private:
+  class Test {
+   public:
+    explicit Test(const std::type_info& wanted) : m_wanted(wanted), m_equal(&wanted) {}
+    bool is(const std::type_info& type) const {
+      if (&type == m_equal) return true;
+      if (&type == m_different) return false;
+      const bool equal = type == m_wanted;
+      (equal ? m_equal : m_different) = &type;
+      return equal;
+    }
+
+   private:
+    const std::type_info& m_wanted;
+    mutable const std::type_info* m_equal;
+    mutable const std::type_info* m_different = nullptr;
+  };
+
+  Test m_compressed{typeid(CCompressedFuzzyDiscreteSet)};
+  Test m_full{typeid(CFuzzyDiscreteSet)};
+};
+
 // Degrees of a one-dimensional discrete set read by sample index as its
 // degree access reads them: the stored degrees of a full or a compressed set
 // are read in place, those of any other set through its degree access.
 class DegreeReader {
  public:
-  explicit DegreeReader(const CFuzzyDiscreteSet& set);
+  explicit DegreeReader(const CFuzzyDiscreteSet& set, const SetClasses& classes = SetClasses());
   explicit DegreeReader(const CCompressedFuzzyDiscreteSet& set)
       : m_set(&set), m_stored(set.m_membDeg), m_storedFrom(set.m_first), m_storedTo(set.m_last) {
     if (m_storedTo < m_storedFrom) m_stored = nullptr;
@@ -74,7 +107,7 @@ class DegreeReader {
 // access reads it, with the stretch that holds its non-zero degrees.
 class ConsequentReader {
  public:
-  explicit ConsequentReader(const CFuzzyDiscreteSet* meaning);
+  ConsequentReader(const CFuzzyDiscreteSet* meaning, const SetClasses& classes);
   // The stretch first()..last() holds every non-zero degree.
   int first() const { return m_first; }
   int last() const { return m_last; }
@@ -205,6 +238,7 @@ class CrispInferenceFrame {
   int* m_activeRules;
   double* m_activeFiring;
   CVariable* m_succedent;
+  SetClasses m_classes;
   std::unique_ptr<CFuzzyDiscreteSet> m_newResult;
   CFuzzyDiscreteSet* m_result;
 };
