@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -244,6 +245,18 @@ void conjunctiveApproximation(CrispInferenceFrame& frame);
 // The body of zadehInference with a t-norm selector: 1 the product, 2 the
 // Lukasiewicz t-norm, any other value the minimum.
 CrispMethodBody disjunctiveApproximation(int32_t tNorm);
+
+// Two degrees side by side, taken by one instruction where the target has
+// them.
+typedef double DegreePair __attribute__((vector_size(16)));
+
+inline DegreePair loadPair(const double* at) {
+  DegreePair pair;
+  std::memcpy(&pair, at, sizeof pair);
+  return pair;
+}
+
+inline void storePair(double* at, DegreePair pair) { std::memcpy(at, &pair, sizeof pair); }
 
 // Whether each of `count` degrees lies in [0, 1].
 inline bool inUnitInterval(const double* degrees, int count) {
