@@ -21,9 +21,16 @@ class CSettings;
 // Throws an ESyntax* with the message.
 [[noreturn]] void refuseInference(const char* message);
 
+// Throws the ESyntax* of a value without a meaning.
+[[noreturn]] void refuseMissingMeaning();
+
 // The fuzzy meaning of value `valueIndex`; a value without one (terms not
 // checked) is refused with an ESyntax*.
-CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex);
+inline CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
+  CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
+  if (value->m_meaning == nullptr) refuseMissingMeaning();
+  return static_cast<CFuzzyDiscreteSet*>(value->m_meaning);
+}
 
 // Destroys every result set marked temporary, one per succedent variable.
 void releaseTemporaryResults(CRuleBase* ruleBase, CFuzzyDiscreteSet* results);
