@@ -162,7 +162,8 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
         const auto L = CLukasiewiczImplication::formula(A, b);
         return b == 0 ? 1 - X : (L < g ? L : g);
       };
-      if (!(A >= 0 && A <= 1 && X >= 0 && X <= 1 && hi >= lo && stepUnitDegrees(stored + (lo - first), lo, hi, degrees, step)))
+      if (!(A >= 0 && A <= 1 && X >= 0 && X <= 1 && hi >= lo &&
+            stepUnitDegrees(stored + (lo - first), lo, hi, degrees, step)))
         applyRule(A, X, lo, hi, B, degrees);
     } else {
       applyRule(A, X, lo, hi, [&consequent](int k) { return consequent.at(k); }, degrees);
