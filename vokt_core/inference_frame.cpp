@@ -9,11 +9,7 @@
 #include "lingset.h"
 #include "rulebase.h"
 
-CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
-  CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
-  if (value->m_meaning == nullptr) refuseInference("rule base terms have no meaning; check the terms first");
-  return static_cast<CFuzzyDiscreteSet*>(value->m_meaning);
-}
+void refuseMissingMeaning() { refuseInference("rule base terms have no meaning; check the terms first"); }
 
 namespace {
 
@@ -195,7 +191,8 @@ int CrispInferenceFrame::readTermDegrees() {
     InputOnGrid input(m_inputs[i]);
     for (int s = index.firstSlot(i); s < index.firstSlot(i + 1); ++s) {
       degrees[s] = termDegree(*meaningOf(m_rb, index.valueOf(s)), &m_inputs[i], input, m_classes);
-      rules += degrees[s] != 0 ? index.ruleCountOf(s) : 0;
+      // Without a branch on whether the degree is 0, which varies from input to input.
+      rules += static_cast<size_t>(index.ruleCountOf(s)) * (degrees[s] != 0);
     }
     if (rules == 0) return -1;
     if (pivot < 0 || rules < fewest) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -21,9 +22,16 @@ class CSettings;
 // Throws an ESyntax* with the message.
 [[noreturn]] void refuseInference(const char* message);
 
+// Throws the ESyntax* of a value without a meaning.
+[[noreturn]] void refuseMissingMeaning();
+
 // The fuzzy meaning of value `valueIndex`; a value without one (terms not
 // checked) is refused with an ESyntax*.
-CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex);
+inline CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
+  CFuzValue* value = static_cast<CFuzValue*>(rb->m_values.at(valueIndex));
+  if (value->m_meaning == nullptr) refuseMissingMeaning();
+  return static_cast<CFuzzyDiscreteSet*>(value->m_meaning);
+}
 
 // Destroys every result set marked temporary, one per succedent variable.
 void releaseTemporaryResults(CRuleBase* ruleBase, CFuzzyDiscreteSet* results);
@@ -278,6 +286,18 @@ void conjunctiveApproximation(CrispInferenceFrame& frame);
 // The body of zadehInference with a t-norm selector: 1 the product, 2 the
 // Lukasiewicz t-norm, any other value the minimum.
 CrispMethodBody disjunctiveApproximation(int32_t tNorm);
+
+// Two degrees side by side, taken by one instruction where the target has
+// them.
+typedef double DegreePair __attribute__((vector_size(16)));
+
+inline DegreePair loadPair(const double* at) {
+  DegreePair pair;
+  std::memcpy(&pair, at, sizeof pair);
+  return pair;
+}
+
+inline void storePair(double* at, DegreePair pair) { std::memcpy(at, &pair, sizeof pair); }
 
 // Whether each of `count` degrees lies in [0, 1].
 inline bool inUnitInterval(const double* degrees, int count) {

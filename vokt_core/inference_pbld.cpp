@@ -79,6 +79,26 @@ void applyRule(double A, double X, int lo, int hi, Consequent B, double* degrees
   }
 }
 
+// Sets degrees[k] to step(B[k - lo], degrees[k]) at samples lo..hi, two at a
+// time; returns whether every B read lies in [0, 1].
+template <typename Step>
+bool stepUnitDegrees(const double* B, int lo, int hi, double* degrees, Step step) {
+  int k = lo;
+  DegreePair outside = {0, 0};  // 1 where a B outside [0, 1] was read
+  for (; k < hi; k += 2) {
+    const DegreePair b = loadPair(B + (k - lo));
+    outside = (b >= 0) & (b <= 1) ? outside : 1;
+    storePair(degrees + k, step(b, loadPair(degrees + k)));
+  }
+  bool inside = outside[0] == 0 && outside[1] == 0;
+  if (k == hi) {
+    const double b = B[k - lo];
+    inside &= b >= 0 && b <= 1;
+    degrees[k] = step(b, degrees[k]);
+  }
+  return inside;
+}
+
 // Each selected rule acts as a Lukasiewicz implication; the result is their
 // intersection by the minimum, except that a rule whose consequent degree at
 // a sample is 0 sets that sample's degree to 1 - X. The rules are taken in
@@ -113,12 +133,13 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
   int j = 0;
   const ConsequentReader& opener = consequents[0];
   if (opener.stretch() != nullptr && X >= 0 && X <= 1) {
-    CLukasiewiczImplication implication;
     const double* B = opener.stretch();
     const int first = opener.first();
     const int last = opener.last() < to ? opener.last() : to;
     for (int k = from; k < first && k <= to; ++k) degrees[k] = 1 - X;
-    for (int k = first; k <= last; ++k) degrees[k] = implication.CLukasiewiczImplication::compute(X, B[k - first]);
+    const auto implied = [X](auto b, auto) { return CLukasiewiczImplication::formula(X, b); };
+    if (last >= first && !stepUnitDegrees(B, first, last, degrees, implied))
+      for (int k = first; k <= last; ++k) C2ArgOper::checkArgs(X, B[k - first]);  // stops there
     for (int k = last + 1 > from ? last + 1 : from; k <= to; ++k) degrees[k] = 1 - X;
     j = 1;
   } else {
@@ -133,7 +154,17 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
     for (int k = hi + 1 > from ? hi + 1 : from; k <= to; ++k) degrees[k] = 1 - X;
     if (const double* stored = consequent.stretch()) {
       const int first = consequent.first();
-      applyRule(A, X, lo, hi, [stored, first](int k) { return stored[k - first]; }, degrees);
+      const auto B = [stored, first](int k) { return stored[k - first]; };
+      // With A and X in [0, 1] every degree is at most 1, so a B of 1, whose
+      // implication is 1, leaves it as it is; a B outside [0, 1] stops at its
+      // check.
+      const auto step = [A, X](auto b, auto g) {
+        const auto L = CLukasiewiczImplication::formula(A, b);
+        return b == 0 ? 1 - X : (L < g ? L : g);
+      };
+      if (!(A >= 0 && A <= 1 && X >= 0 && X <= 1 && hi >= lo &&
+            stepUnitDegrees(stored + (lo - first), lo, hi, degrees, step)))
+        applyRule(A, X, lo, hi, B, degrees);
     } else {
       applyRule(A, X, lo, hi, [&consequent](int k) { return consequent.at(k); }, degrees);
     }

@@ -1,17 +1,12 @@
 // Shape classification of inferred sets.
 
-#include <cstring>
-
 #include "fuzzyset.h"
 #include "inference.h"
+#include "inference_frame.h"
 
 namespace {
 
 double degreeAt(const CFuzzyDiscreteSet& set, int j) { return set.m_membDeg[j]; }
-
-// Two degrees side by side, taken by one instruction where the target has
-// them.
-typedef double DegreePair __attribute__((vector_size(16)));
 
 // The smallest degree, but at most 1, and the largest, but at least 0. Four
 // running pairs over interleaved samples (two pairs of pairs) keep the
@@ -21,8 +16,7 @@ void floorAndMax(const double* mu, int len, double& floor, double& max) {
   DegreePair low01 = {1.0, 1.0}, low23 = {1.0, 1.0};
   DegreePair high01 = {0.0, 0.0}, high23 = {0.0, 0.0};
   auto take = [](const double* at, DegreePair& low, DegreePair& high) {
-    DegreePair d;
-    std::memcpy(&d, at, sizeof d);
+    const DegreePair d = loadPair(at);
     low = d < low ? d : low;
     high = d > high ? d : high;
   };
@@ -42,6 +36,34 @@ void floorAndMax(const double* mu, int len, double& floor, double& max) {
   max = high0;
 }
 
+// Whether `holds` for either of two degrees, or for any of their lanes.
+template <typename Holds>
+bool eitherHolds(Holds holds, DegreePair a, DegreePair b) {
+  const auto hit = holds(a) | holds(b);
+  return (hit[0] | hit[1]) != 0;
+}
+
+// The first sample j in from..to-1 whose degree `holds`, or -1; four
+// degrees are tested at a time.
+template <typename Holds>
+int firstWhere(const double* mu, int from, int to, Holds holds) {
+  int j = from;
+  while (j + 4 <= to && !eitherHolds(holds, loadPair(mu + j), loadPair(mu + j + 2))) j += 4;
+  for (; j < to; ++j)
+    if (holds(mu[j])) return j;
+  return -1;
+}
+
+// The last sample j in from..to-1 whose degree `holds`, or -1.
+template <typename Holds>
+int lastWhere(const double* mu, int from, int to, Holds holds) {
+  int j = to;  // samples from..j-1 are left
+  while (j - 4 >= from && !eitherHolds(holds, loadPair(mu + j - 4), loadPair(mu + j - 2))) j -= 4;
+  for (; j > from; --j)
+    if (holds(mu[j - 1])) return j - 1;
+  return -1;
+}
+
 // The opening shared by both classifications: the floor and max degrees and
 // the support and kernel bounds. Returns a shape code when the set is
 // constant or a spike, else -1.
@@ -54,29 +76,19 @@ int classifyBounds(const CFuzzyDiscreteSet& set, int& supportStart, int& support
   kernelEnd = len - 1;
   if (len <= 0) return ShapeConstant;
 
-  floorAndMax(set.m_membDeg, len, floor, max);
+  const double* mu = set.m_membDeg;
+  floorAndMax(mu, len, floor, max);
   if (max == floor) return ShapeConstant;
 
-  for (int j = 0; j < len; ++j)
-    if (degreeAt(set, j) > floor) {
-      supportStart = j;
-      break;
-    }
-  for (int j = supportStart; j < len; ++j)
-    if (degreeAt(set, j) == max) {
-      kernelStart = j;
-      break;
-    }
-  for (int j = len - 1; j >= 0; --j)
-    if (degreeAt(set, j) > floor) {
-      supportEnd = j;
-      break;
-    }
-  for (int j = supportEnd; j >= 0; --j)
-    if (degreeAt(set, j) == max) {
-      kernelEnd = j;
-      break;
-    }
+  const double low = floor;
+  const double high = max;
+  const auto inSupport = [low](auto d) { return d > low; };
+  const auto inKernel = [high](auto d) { return d == high; };
+  const auto keep = [](int found, int& bound) { bound = found >= 0 ? found : bound; };
+  keep(firstWhere(mu, 0, len, inSupport), supportStart);
+  keep(firstWhere(mu, supportStart, len, inKernel), kernelStart);
+  keep(lastWhere(mu, 0, len, inSupport), supportEnd);
+  keep(lastWhere(mu, 0, supportEnd + 1, inKernel), kernelEnd);
   if (supportEnd == supportStart) return ShapeSpike;
   return -1;
 }
@@ -101,9 +113,8 @@ namespace {
 bool monotone(const double* mu, int a, int b, bool upward) {
   int k = a;
   for (; k + 2 <= b; k += 2) {
-    DegreePair here, next;
-    std::memcpy(&here, mu + k, sizeof here);
-    std::memcpy(&next, mu + k + 1, sizeof next);
+    const DegreePair here = loadPair(mu + k);
+    const DegreePair next = loadPair(mu + k + 1);
     const auto turns = upward ? here > next : next > here;
     if ((turns[0] | turns[1]) != 0) return false;
   }

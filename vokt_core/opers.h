@@ -112,8 +112,10 @@ class CLukasiewiczImplication : public C2ArgOper {
     checkArgs(a, b);
     return formula(a, b);
   }
-  static double formula(double a, double b) {
-    const double value = 1 - a + b;
+  // Also for a pair of degrees b (see DegreePair).
+  template <typename Degree>
+  static Degree formula(double a, Degree b) {
+    const Degree value = 1 - a + b;
     return value < 1 ? value : 1;
   }
 };

@@ -163,8 +163,14 @@ TEST(LogicalDeduction, StoresTheInputsAndClearsEarlierFiredMarks) {
 }
 
 TEST(LogicalDeductionDeathTest, AConsequentDegreeAboveOneStopsInTheImplicationCheck) {
-  HandRuleBase hand({{0.9, 1, {0, 1.5, 1, 0, 0}, 0, true}});
-  EXPECT_DEATH(hand.infer(LLogInfPreCrisp, atEnds), "\\(b >= 0\\) && \\(b <= 1\\)");
+  const std::vector<double> Bover = {0, 1.5, 1, 0, 0};
+  // In the rule that opens the group, and in a later one of the group.
+  for (const std::vector<HandRule>& rules :
+       {std::vector<HandRule>{{0.9, 1, Bover, 0, true}},
+        std::vector<HandRule>{{0.9, 1, Bmid, 4, true}, {1, 0.95, Bover, 4, true}}}) {
+    HandRuleBase hand(rules);
+    EXPECT_DEATH(hand.infer(LLogInfPreCrisp, atEnds), "\\(b >= 0\\) && \\(b <= 1\\)");
+  }
 }
 
 // Threshold for one antecedent at input x on the context [lo, hi].
