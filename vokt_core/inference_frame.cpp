@@ -76,10 +76,14 @@ std::unique_ptr<CFuzzyDiscreteSet> newResultSet(int n, double low, double high) 
   return set;
 }
 
-// Whether a result set was made for n samples over [low, high].
+// Whether a result set is one made for n samples over [low, high]: a caller's
+// set may have been changed or replaced since.
 bool onGrid(const CFuzzyDiscreteSet& set, int n, double low, double high) {
+  if (typeid(set) != typeid(CFuzzyDiscreteSet) || set.m_universe == nullptr || set.m_universe->m_dim != 1 ||
+      set.m_universe->m_bounds == nullptr || set.m_membNum == nullptr || set.m_membDeg == nullptr)
+    return false;
   const CInterval& universe = *set.m_universe->m_bounds;
-  return set.m_totalMembNum == n && universe.low == low && universe.high == high;
+  return set.m_membNum[0] == n && set.m_totalMembNum == n && universe.low == low && universe.high == high;
 }
 
 }  // namespace
@@ -132,7 +136,8 @@ CVariable* inferredSuccedent(CRuleBase* rb) {
   return succedent;
 }
 
-CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult)
+CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult,
+                                         std::unique_ptr<CFuzzyDiscreteSet>* kept)
     : m_scratch(keptFrameScratch, keptFrameScratchInUse),
       m_rb(rb),
       m_inputs(static_cast<const double*>(inputs)),
@@ -159,10 +164,10 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
     m_newResult = newResultSet(m_sampleCount, context.low, context.high);
     m_result = m_newResult.get();
   } else {
-    std::unique_ptr<CFuzzyDiscreteSet>& kept = scratch.keptResult;
-    if (kept == nullptr || !onGrid(*kept, m_sampleCount, context.low, context.high))
-      kept = newResultSet(m_sampleCount, context.low, context.high);
-    m_result = kept.get();
+    std::unique_ptr<CFuzzyDiscreteSet>& result = kept != nullptr ? *kept : scratch.keptResult;
+    if (result == nullptr || !onGrid(*result, m_sampleCount, context.low, context.high))
+      result = newResultSet(m_sampleCount, context.low, context.high);
+    m_result = result.get();
   }
 
   if (scratch.activeRules.size() < static_cast<size_t>(m_ruleCount)) {
@@ -283,6 +288,13 @@ CFuzzyDiscreteSet* CrispInferenceFrame::finish() {
 
 CFuzzyDiscreteSet* runCrispMethod(CRuleBase* rb, const void* inputs, CrispMethodBody body) {
   CrispInferenceFrame frame(rb, inputs);
+  body(frame);
+  return frame.finish();
+}
+
+CFuzzyDiscreteSet* runCrispMethodInto(CRuleBase* rb, const void* inputs, CrispMethodBody body,
+                                      std::unique_ptr<CFuzzyDiscreteSet>& kept) {
+  CrispInferenceFrame frame(rb, inputs, true, &kept);
   body(frame);
   return frame.finish();
 }

@@ -144,6 +144,7 @@ class Model {
   Status sortForExecution();
   void allocate();
 
+  void planGathering(Block& b);
   void gatherInputs(Block& b);
 
   struct Line {

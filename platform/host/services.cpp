@@ -318,4 +318,23 @@ const ssServices kServices = {setInt,  getInt,   setReal, getReal,    setDims,
 
 const ssServices& services() { return kServices; }
 
+void publishRunData(Block& b) {
+  const auto signals = [](std::vector<Port>& ports, std::vector<void*>& data) {
+    data.clear();
+    for (Port& port : ports) data.push_back(dataOrNull(port.buffer));
+    return static_cast<int_T>(data.size());
+  };
+  ssRunData& run = b.S.run;
+  run.numInputPorts = signals(b.inputs, b.inputSignals);
+  run.numOutputPorts = signals(b.outputs, b.outputSignals);
+  run.inputSignals = b.inputSignals.data();
+  run.outputSignals = b.outputSignals.data();
+  run.rwork = dataOrNull(b.rwork);
+  run.iwork = dataOrNull(b.iwork);
+  run.pwork = dataOrNull(b.pwork);
+  run.live = 1;
+}
+
+void withdrawRunData(Block& b) { b.S.run = ssRunData{}; }
+
 }  // namespace host
