@@ -33,8 +33,8 @@ struct Block {
   std::string library;  // empty for a model inport
   std::vector<Param> params;
   MexFunction mex = nullptr;
-  ssGlueCall glueCall{};
-  mxArray* glueArg = nullptr;  // 1-by-1 uint64 holding the address of glueCall
+  ssCallId callback = SS_CALL_REGISTER;  // the callback that runs, or ran last
+  mxArray* glueArg = nullptr;            // 1-by-1 uint64 holding the address of S
 
   BlockSizes sizes;
   std::vector<Port> inputs;

@@ -75,7 +75,7 @@ int_T setInt(SimStruct* S, ssItem item, int_T index, int_T value) {
   Block& b = blockOf(S);
   if (!mayChange(b)) return 0;
   if ((item == SS_NUM_INPUT_PORTS || item == SS_NUM_OUTPUT_PORTS) &&
-      b.glueCall.call != SS_CALL_INITIALIZE_SIZES) {
+      b.callback != SS_CALL_INITIALIZE_SIZES) {
     misuse(b, "The number of ports can only be set in mdlInitializeSizes.");
     return 0;
   }

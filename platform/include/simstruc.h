@@ -8,17 +8,16 @@
  * host through the services table `svc`; the host checks every port and slot
  * index and reports a misuse after the callback returns. While the
  * simulation runs, the data macros read the signals and work vectors from
- * `run` instead, and ask the host only about a port index outside it. The error status is
- * a plain pointer the host reads after every callback: it must point to text
- * that outlives the callback.
+ * `run` instead, and ask the host only about a port index outside them. The
+ * error status is a plain pointer the host reads after every callback: it
+ * must point to text that outlives the callback.
  *
  * Calling convention between host and block library (this stand-in's own):
  *   mexFunction(0, NULL, 1, prhs), prhs[0] a 1-by-1 mxUINT64_CLASS array that
- *   holds the address of an ssGlueCall record. The first call of every block
- *   is SS_CALL_REGISTER: the glue fills S->methods with the block's callbacks
- *   (optional ones only where the block defines the MDL_... macro) and
- *   S->sfcnName with S_FUNCTION_NAME. Every later call names one callback and
- *   its arguments; the glue passes it on to the registered function. */
+ *   holds the address of the block's SimStruct, registers the block: the glue
+ *   fills S->methods with the block's callbacks (optional ones only where the
+ *   block defines the MDL_... macro) and S->sfcnName with S_FUNCTION_NAME.
+ *   The host then runs the registered callbacks through S->methods. */
 #ifndef SIMSTRUC_H
 #define SIMSTRUC_H
 
@@ -183,7 +182,7 @@ static inline void* ssWork_(SimStruct* S, ssItem item) {
   }
 }
 
-/* Which callback a glue call runs. */
+/* Which callback the host runs: the registration, or a registered callback. */
 typedef enum {
   SS_CALL_REGISTER,
   SS_CALL_INITIALIZE_SIZES,
@@ -200,16 +199,6 @@ typedef enum {
   SS_CALL_OUTPUTS,
   SS_CALL_TERMINATE
 } ssCallId;
-
-/* One call from the host: the block, the callback and its arguments
- * (port index; data type id, frame setting or task id; dimensions). */
-typedef struct ssGlueCall_tag {
-  SimStruct* S;
-  ssCallId call;
-  int_T port;
-  int_T arg;
-  const DimsInfo_T* dimsInfo;
-} ssGlueCall;
 
 /* Parameters. */
 #define ssSetNumSFcnParams(S, n) ((void)(S)->svc->setInt((S), SS_NUM_SFCN_PARAMS, 0, (n)))
