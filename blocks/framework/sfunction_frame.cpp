@@ -168,8 +168,11 @@ WrapperBase* readObjectSignal(SimStruct* S, int port, int pair) {
 NodeBase* processNode(SimStruct* S, std::initializer_list<WrapperBase*> inputs) {
   NodeBase* node = nodeOf(S);
   const ReusedScratch<std::vector<WrapperBase*>> list(keptInputs, keptInputsInUse);
-  list.get().assign(inputs);
-  node->process(list.get());
+  std::vector<WrapperBase*>& kept = list.get();
+  // One by one: a copy of a few pointers costs less than a block copy.
+  kept.clear();
+  for (WrapperBase* input : inputs) kept.push_back(input);
+  node->process(kept);
   return node;
 }
 
