@@ -44,7 +44,9 @@ void Model::planGathering(Block& b) {
 }
 
 void Model::gatherInputs(Block& b) {
-  for (const SignalCopy& copy : b.gathering) std::copy_n(copy.from, copy.count, copy.to);
+  // Element by element: a signal is a few values, too short for a block copy.
+  for (const SignalCopy& copy : b.gathering)
+    for (size_t i = 0; i < copy.count; ++i) copy.to[i] = copy.from[i];
 }
 
 Status Model::step() {
