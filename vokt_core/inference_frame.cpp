@@ -76,14 +76,18 @@ std::unique_ptr<CFuzzyDiscreteSet> newResultSet(int n, double low, double high) 
   return set;
 }
 
-// Whether a result set is one made for n samples over [low, high]: a caller's
-// set may have been changed or replaced since.
+// Whether a result set was made for n samples over [low, high].
 bool onGrid(const CFuzzyDiscreteSet& set, int n, double low, double high) {
-  if (typeid(set) != typeid(CFuzzyDiscreteSet) || set.m_universe == nullptr || set.m_universe->m_dim != 1 ||
-      set.m_universe->m_bounds == nullptr || set.m_membNum == nullptr || set.m_membDeg == nullptr)
-    return false;
   const CInterval& universe = *set.m_universe->m_bounds;
-  return set.m_membNum[0] == n && set.m_totalMembNum == n && universe.low == low && universe.high == high;
+  return set.m_totalMembNum == n && universe.low == low && universe.high == high;
+}
+
+// Whether a caller's set, which may have been changed or replaced since it
+// was made, is still a full one-dimensional set with its degrees.
+bool fullOneDimensional(const CFuzzyDiscreteSet& set) {
+  return typeid(set) == typeid(CFuzzyDiscreteSet) && set.m_universe != nullptr && set.m_universe->m_dim == 1 &&
+         set.m_universe->m_bounds != nullptr && set.m_membNum != nullptr &&
+         set.m_membNum[0] == set.m_totalMembNum && set.m_membDeg != nullptr;
 }
 
 }  // namespace
@@ -165,7 +169,8 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
     m_result = m_newResult.get();
   } else {
     std::unique_ptr<CFuzzyDiscreteSet>& result = kept != nullptr ? *kept : scratch.keptResult;
-    if (result == nullptr || !onGrid(*result, m_sampleCount, context.low, context.high))
+    if (result == nullptr || (kept != nullptr && !fullOneDimensional(*result)) ||
+        !onGrid(*result, m_sampleCount, context.low, context.high))
       result = newResultSet(m_sampleCount, context.low, context.high);
     m_result = result.get();
   }
