@@ -79,6 +79,14 @@ bool onGrid(const CFuzzyDiscreteSet& set, int n, double low, double high) {
   return set.m_totalMembNum == n && universe.low == low && universe.high == high;
 }
 
+// Whether a caller's set, which may have been changed or replaced since it
+// was made, is still a full one-dimensional set with its degrees.
+bool fullOneDimensional(const CFuzzyDiscreteSet& set) {
+  return typeid(set) == typeid(CFuzzyDiscreteSet) && set.m_universe != nullptr && set.m_universe->m_dim == 1 &&
+         set.m_universe->m_bounds != nullptr && set.m_membNum != nullptr &&
+         set.m_membNum[0] == set.m_totalMembNum && set.m_membDeg != nullptr;
+}
+
 }  // namespace
 
 void refuseInference(const char* message) { throw new ESyntax(message, 0, nullptr); }
@@ -129,7 +137,8 @@ CVariable* inferredSuccedent(CRuleBase* rb) {
   return succedent;
 }
 
-CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult)
+CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult,
+                                         std::unique_ptr<CFuzzyDiscreteSet>* kept)
     : m_scratch(keptFrameScratch, keptFrameScratchInUse),
       m_rb(rb),
       m_inputs(static_cast<const double*>(inputs)),
@@ -156,10 +165,11 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
     m_newResult = newResultSet(m_sampleCount, context.low, context.high);
     m_result = m_newResult.get();
   } else {
-    std::unique_ptr<CFuzzyDiscreteSet>& kept = scratch.keptResult;
-    if (kept == nullptr || !onGrid(*kept, m_sampleCount, context.low, context.high))
-      kept = newResultSet(m_sampleCount, context.low, context.high);
-    m_result = kept.get();
+    std::unique_ptr<CFuzzyDiscreteSet>& result = kept != nullptr ? *kept : scratch.keptResult;
+    if (result == nullptr || (kept != nullptr && !fullOneDimensional(*result)) ||
+        !onGrid(*result, m_sampleCount, context.low, context.high))
+      result = newResultSet(m_sampleCount, context.low, context.high);
+    m_result = result.get();
   }
 
   if (scratch.activeRules.size() < static_cast<size_t>(m_ruleCount)) {
@@ -281,6 +291,13 @@ CFuzzyDiscreteSet* CrispInferenceFrame::finish() {
 
 CFuzzyDiscreteSet* runCrispMethod(CRuleBase* rb, const void* inputs, CrispMethodBody body) {
   CrispInferenceFrame frame(rb, inputs);
+  body(frame);
+  return frame.finish();
+}
+
+CFuzzyDiscreteSet* runCrispMethodInto(CRuleBase* rb, const void* inputs, CrispMethodBody body,
+                                      std::unique_ptr<CFuzzyDiscreteSet>& kept) {
+  CrispInferenceFrame frame(rb, inputs, true, &kept);
   body(frame);
   return frame.finish();
 }

@@ -15,6 +15,7 @@
 #include "inference.h"
 #include "inference_index.h"
 #include "opers.h"
+#include "reused_scratch.h"
 #include "rulebase.h"
 
 class CSettings;
@@ -133,36 +134,6 @@ class ConsequentReader {
   int m_last;
 };
 
-// Storage reused from call to call, so that a call allocates nothing but its
-// result. A call that finds it in use (a nested call, another thread) gets
-// storage of its own for that call. The kept storage is a static object of
-// the user's source unit with internal linkage: unlike thread-local storage,
-// or a static of an inline function, it does not keep the library loaded
-// after the library has been unloaded.
-template <typename T>
-class ReusedScratch {
- public:
-  ReusedScratch(T& kept, std::atomic<bool>& keptInUse)
-      : m_keptInUse(keptInUse),
-        m_own(keptInUse.exchange(true, std::memory_order_acquire) ? new T() : nullptr),
-        m_scratch(m_own != nullptr ? *m_own : kept) {}
-  ~ReusedScratch() {
-    if (m_own != nullptr)
-      delete m_own;
-    else
-      m_keptInUse.store(false, std::memory_order_release);
-  }
-  ReusedScratch(const ReusedScratch&) = delete;
-  ReusedScratch& operator=(const ReusedScratch&) = delete;
-
-  T& get() const { return m_scratch; }
-
- private:
-  std::atomic<bool>& m_keptInUse;
-  T* m_own;
-  T& m_scratch;
-};
-
 // Scratch of the crisp methods' frame. Apart from the result, it holds what
 // one call reads: the index of the rules by term, one degree per indexed term
 // and what a method keeps per rule.
@@ -193,9 +164,11 @@ void releaseInferenceScratch(const CRuleBase* ruleBase);
 // never visited. Scratch storage is reused from call to call.
 class CrispInferenceFrame {
  public:
-  // With `keepResult` the result is a set kept with the scratch storage,
-  // valid while the frame lives and never marked temporary; else a new set.
-  CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult = false);
+  // With `keepResult` the result is a set kept in `*kept`, or with the
+  // scratch storage when `kept` is null: made anew there only when it does
+  // not lie on the succedent's grid, and never marked temporary. Else a new set.
+  CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult = false,
+                      std::unique_ptr<CFuzzyDiscreteSet>* kept = nullptr);
   ~CrispInferenceFrame();
   CrispInferenceFrame(const CrispInferenceFrame&) = delete;
   CrispInferenceFrame& operator=(const CrispInferenceFrame&) = delete;
@@ -256,6 +229,11 @@ typedef void (*CrispMethodBody)(CrispInferenceFrame& frame);
 
 // A crisp set-returning method: `body` on a frame whose result is a new set.
 CFuzzyDiscreteSet* runCrispMethod(CRuleBase* rb, const void* inputs, CrispMethodBody body);
+
+// As runCrispMethod, but the result is the set in `kept`, made anew there
+// only when it does not lie on the succedent's grid; it is not temporary.
+CFuzzyDiscreteSet* runCrispMethodInto(CRuleBase* rb, const void* inputs, CrispMethodBody body,
+                                      std::unique_ptr<CFuzzyDiscreteSet>& kept);
 
 // The body of `method` when it is a crisp set-returning method built on the
 // frame, else null.

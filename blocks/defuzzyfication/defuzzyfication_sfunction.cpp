@@ -68,8 +68,7 @@ static void mdlStart(SimStruct* S) {
 
 static void mdlOutputs(SimStruct* S, int_T) {
   qiv::evaluateBlock(S, [S] {
-    qiv::NodeBase* node = qiv::nodeOf(S);
-    node->process({qiv::readObjectSignal(S, 0)});
+    qiv::NodeBase* node = qiv::processNode(S, {qiv::readObjectSignal(S, 0)});
     if (!qiv::isWrapper<qiv::WDouble>(node->outputs[0]))
       throw std::runtime_error("defuzzyfication: WDouble value expected");
     *static_cast<real_T*>(ssGetOutputPortSignal(S, 0)) =

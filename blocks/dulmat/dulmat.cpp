@@ -9,6 +9,7 @@
 #include "chain_checks.h"
 #include "fuzzyset.h"
 #include "inference.h"
+#include "inference_frame.h"
 #include "rb_write_record.h"
 #include "universe_variable.h"
 #include "wrapper_cast.h"
@@ -57,10 +58,10 @@ const InferenceTableEntry& crispSetRow(int row) {
 }
 
 // Copies each input variable's universe into its antecedent's context, in
-// order; returns the input values.
-std::vector<double> fitInputs(CRuleBase& rb, const WInputVariableVector& inputs) {
+// order, and the input values into `values`.
+void fitInputs(CRuleBase& rb, const WInputVariableVector& inputs, std::vector<double>& values) {
   const int n = static_cast<int>(inputs.m_variables.size());
-  std::vector<double> values(n);
+  values.resize(n);
   for (int i = 0; i < n; ++i) {
     const WInputVariable& input = *inputs.m_variables[i];
     CInterval& context = antecedent(rb, i)->context();
@@ -79,7 +80,6 @@ std::vector<double> fitInputs(CRuleBase& rb, const WInputVariableVector& inputs)
     context = universe;
     values[i] = input.m_value;
   }
-  return values;
 }
 
 // Copies the output universe into the context of succedent variable 0.
@@ -131,15 +131,23 @@ void Dulmat::infer(const WInferenceSettings& settings) {
   const WInputVariableVector& inputs = *settings.m_inputVariables;
   requireInputVariables(inputs, *rb);
 
-  std::vector<double> values = fitInputs(*rb, inputs);
+  fitInputs(*rb, inputs, m_inputValues);
   fitOutput(*rb, inputs, m_fuzzyVariable->context());
   // The meanings follow the contexts; a check that can only give what the
   // rule base holds already is skipped.
   checkTermsWhenChanged(rb);
   rb->m_infMethod = method.method;
-  delete m_result->m_fuzzySet;
+  // A method built on the common frame infers into the last set while it
+  // lies on the output grid; the set is gone if the inference fails.
+  std::unique_ptr<CFuzzyDiscreteSet> last(m_result->m_fuzzySet);
   m_result->m_fuzzySet = nullptr;
-  m_result->m_fuzzySet = method.method(rb, values.data());
+  if (CrispMethodBody body = crispMethodBody(method.method)) {
+    runCrispMethodInto(rb, m_inputValues.data(), body, last);
+    m_result->m_fuzzySet = last.release();
+  } else {
+    last.reset();
+    m_result->m_fuzzySet = method.method(rb, m_inputValues.data());
+  }
   m_result->m_fuzzySet->clearTemporary();
 }
 

@@ -20,6 +20,9 @@ class Dulmat : public NodeBase {
 
   CVariable* m_fuzzyVariable;
   WInferenceResult* m_result;
+
+ private:
+  std::vector<double> m_inputValues;  // storage of the input values, kept from call to call
 };
 
 }  // namespace qiv

@@ -1,8 +1,11 @@
 #include "sfunction_frame.h"
 
+#include <atomic>
 #include <stdexcept>
+#include <vector>
 
 #include "object_signal.h"
+#include "reused_scratch.h"
 
 namespace qiv {
 namespace {
@@ -31,6 +34,10 @@ constexpr MismatchMessage withDigit(char digit) {
 constexpr MismatchMessage kMismatchMessages[] = {
     withDigit('0'), withDigit('1'), withDigit('2'), withDigit('3'), withDigit('4'),
     withDigit('5'), withDigit('6'), withDigit('7'), withDigit('8'), withDigit('9')};
+
+// The input list of the last node run by this library.
+std::vector<WrapperBase*> keptInputs;
+std::atomic<bool> keptInputsInUse(false);
 
 void reportMismatch(SimStruct* S, int parameter) { ssSetErrorStatus(S, parameterMismatchMessage(parameter)); }
 
@@ -158,9 +165,19 @@ WrapperBase* readObjectSignal(SimStruct* S, int port, int pair) {
   return decodeObjectSignal(static_cast<const double*>(ssGetInputPortSignal(S, port)) + 2 * pair);
 }
 
-void evaluateNode(SimStruct* S, const std::vector<WrapperBase*>& inputs) {
+NodeBase* processNode(SimStruct* S, std::initializer_list<WrapperBase*> inputs) {
   NodeBase* node = nodeOf(S);
-  node->process(inputs);
+  const ReusedScratch<std::vector<WrapperBase*>> list(keptInputs, keptInputsInUse);
+  std::vector<WrapperBase*>& kept = list.get();
+  // One by one: a copy of a few pointers costs less than a block copy.
+  kept.clear();
+  for (WrapperBase* input : inputs) kept.push_back(input);
+  node->process(kept);
+  return node;
+}
+
+void evaluateNode(SimStruct* S, std::initializer_list<WrapperBase*> inputs) {
+  NodeBase* node = processNode(S, inputs);
   encodeObjectSignal(node->outputs[0], static_cast<double*>(ssGetOutputPortSignal(S, 0)));
 }
 

@@ -4,8 +4,8 @@
 #ifndef QIV_SFUNCTION_FRAME_H
 #define QIV_SFUNCTION_FRAME_H
 
+#include <initializer_list>
 #include <memory>
-#include <vector>
 
 #include "error_status.h"
 #include "node.h"
@@ -99,9 +99,13 @@ NodeBase* nodeOf(SimStruct* S);
 // The object signal of input `port`, elements 2 * pair and 2 * pair + 1.
 WrapperBase* readObjectSignal(SimStruct* S, int port, int pair = 0);
 
+// Runs the node in slot 0 on inputs, handed over in a list kept from call to
+// call; returns the node.
+NodeBase* processNode(SimStruct* S, std::initializer_list<WrapperBase*> inputs);
+
 // mdlOutputs of a block whose output is an object signal: runs the node in
 // slot 0 on inputs, then writes entry 0 of its outputs to output port 0.
-void evaluateNode(SimStruct* S, const std::vector<WrapperBase*>& inputs);
+void evaluateNode(SimStruct* S, std::initializer_list<WrapperBase*> inputs);
 
 // mdlTerminate: deletes the node in slot 0 and, with two slots, the object in
 // slot 1, each only if present, and clears the slots. Without slots it does

@@ -19,7 +19,10 @@ bool isSameOrDerived(const std::type_info& type, const std::type_info& wanted);
 // Class test without an error: p is not null and is a T.
 template <class T>
 bool isWrapper(const WrapperBase* p) {
-  return p != nullptr && isSameOrDerived(typeid(*p), typeid(T));
+  if (p == nullptr) return false;
+  // The class itself, the usual case, is told without walking base classes.
+  const std::type_info& type = typeid(*p);
+  return type == typeid(T) || isSameOrDerived(type, typeid(T));
 }
 
 template <class T>

@@ -10,6 +10,14 @@
 
 namespace host {
 
+// One copy that gathers a block's inputs: an output buffer of a driving
+// block into its place in an input buffer.
+struct SignalCopy {
+  const double* from;
+  double* to;
+  size_t count;
+};
+
 struct Port {
   PortInfo info;
   std::vector<double> buffer;
@@ -25,8 +33,8 @@ struct Block {
   std::string library;  // empty for a model inport
   std::vector<Param> params;
   MexFunction mex = nullptr;
-  ssGlueCall glueCall{};
-  mxArray* glueArg = nullptr;  // 1-by-1 uint64 holding the address of glueCall
+  ssCallId callback = SS_CALL_REGISTER;  // the callback that runs, or ran last
+  mxArray* glueArg = nullptr;            // 1-by-1 uint64 holding the address of S
 
   BlockSizes sizes;
   std::vector<Port> inputs;
@@ -34,6 +42,9 @@ struct Block {
   std::vector<double> rwork;
   std::vector<int> iwork;
   std::vector<void*> pwork;
+  std::vector<void*> inputSignals;   // what S.run points to while the simulation runs
+  std::vector<void*> outputSignals;
+  std::vector<SignalCopy> gathering;  // while the simulation runs
 
   std::string misuse;  // first misuse of the services in the current call
   const char* lastErrorStatus = nullptr;
@@ -49,6 +60,12 @@ struct Block {
 };
 
 const ssServices& services();
+
+// Lets the data macros read the block's signals and work vectors directly,
+// which stay where they are while the simulation runs; withdrawRunData makes
+// them ask the host again.
+void publishRunData(Block& b);
+void withdrawRunData(Block& b);
 
 }  // namespace host
 

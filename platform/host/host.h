@@ -44,15 +44,15 @@ struct Error {
 class Status {
  public:
   Status() = default;
-  explicit Status(Error error) : m_failed(true), m_error(std::move(error)) {}
-  bool ok() const { return !m_failed; }
-  const Error& error() const { return m_error; }
+  explicit Status(Error error) : m_error(std::make_shared<const Error>(std::move(error))) {}
+  bool ok() const { return m_error == nullptr; }
+  // The error; all texts empty when ok.
+  const Error& error() const;
   // "Block 'name', callback: text", or "ok".
   std::string message() const;
 
  private:
-  bool m_failed = false;
-  Error m_error;
+  std::shared_ptr<const Error> m_error;  // null when ok: an ok status costs next to nothing
 };
 
 struct PortInfo {
@@ -144,6 +144,7 @@ class Model {
   Status sortForExecution();
   void allocate();
 
+  void planGathering(Block& b);
   void gatherInputs(Block& b);
 
   struct Line {

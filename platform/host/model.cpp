@@ -44,6 +44,76 @@ const char* callbackName(ssCallId id) {
   return "unknown callback";
 }
 
+// Runs one callback of the block: the registration through mexFunction, any
+// other through the method the block registered, if it registered one.
+// False for an unknown callback.
+bool runCallback(Block& b, ssCallId callback, int port, int arg, const DimsInfo_T* dims) {
+  SimStruct* S = &b.S;
+  const ssMethods& m = S->methods;
+  switch (callback) {
+    case SS_CALL_REGISTER: {
+      const mxArray* rhs[1] = {b.glueArg};
+      b.mex(0, nullptr, 1, rhs);
+      return true;
+    }
+    case SS_CALL_INITIALIZE_SIZES:
+      if (m.mdlInitializeSizes) m.mdlInitializeSizes(S);
+      return true;
+    case SS_CALL_CHECK_PARAMETERS:
+      if (m.mdlCheckParameters) m.mdlCheckParameters(S);
+      return true;
+    case SS_CALL_INITIALIZE_SAMPLE_TIMES:
+      if (m.mdlInitializeSampleTimes) m.mdlInitializeSampleTimes(S);
+      return true;
+    case SS_CALL_SET_INPUT_PORT_DATA_TYPE:
+      if (m.mdlSetInputPortDataType) m.mdlSetInputPortDataType(S, port, arg);
+      return true;
+    case SS_CALL_SET_OUTPUT_PORT_DATA_TYPE:
+      if (m.mdlSetOutputPortDataType) m.mdlSetOutputPortDataType(S, port, arg);
+      return true;
+    case SS_CALL_SET_DEFAULT_PORT_DATA_TYPES:
+      if (m.mdlSetDefaultPortDataTypes) m.mdlSetDefaultPortDataTypes(S);
+      return true;
+    case SS_CALL_SET_INPUT_PORT_DIMENSION_INFO:
+      if (m.mdlSetInputPortDimensionInfo) m.mdlSetInputPortDimensionInfo(S, port, dims);
+      return true;
+    case SS_CALL_SET_OUTPUT_PORT_DIMENSION_INFO:
+      if (m.mdlSetOutputPortDimensionInfo) m.mdlSetOutputPortDimensionInfo(S, port, dims);
+      return true;
+    case SS_CALL_SET_DEFAULT_PORT_DIMENSION_INFO:
+      if (m.mdlSetDefaultPortDimensionInfo) m.mdlSetDefaultPortDimensionInfo(S);
+      return true;
+    case SS_CALL_SET_INPUT_PORT_FRAME_DATA:
+      if (m.mdlSetInputPortFrameData) m.mdlSetInputPortFrameData(S, port, static_cast<Frame_T>(arg));
+      return true;
+    case SS_CALL_START:
+      if (m.mdlStart) m.mdlStart(S);
+      return true;
+    case SS_CALL_OUTPUTS:
+      if (m.mdlOutputs) m.mdlOutputs(S, arg);
+      return true;
+    case SS_CALL_TERMINATE:
+      if (m.mdlTerminate) m.mdlTerminate(S);
+      return true;
+  }
+  return false;
+}
+
+// Runs the callback; a failure with the text of what it threw, if it threw.
+Status runCatching(Block& b, ssCallId callback, int port, int arg, const DimsInfo_T* dims) {
+  try {
+    if (!runCallback(b, callback, port, arg, dims))
+      return failure(b, callbackName(callback), "Unknown S-function call.");
+  } catch (const mxhost::MexError& e) {
+    return failure(b, callbackName(callback), e.message());
+  } catch (const std::exception& e) {
+    return failure(b, callbackName(callback), std::string("Uncaught exception: ") + e.what());
+  } catch (...) {
+    return failure(b, callbackName(callback), "Uncaught exception.");
+  }
+  return Status();
+}
+
 }  // namespace
 
 Model::Model(double stepSize) : m_stepSize(stepSize) {
@@ -72,7 +142,7 @@ int Model::addBlock(const std::string& name, const std::string& library, std::ve
   b->S.svc = &services();
   b->S.host = b.get();
   b->glueArg = mxCreateNumericMatrix(1, 1, mxUINT64_CLASS, mxREAL);
-  *static_cast<uint64_t*>(mxGetData(b->glueArg)) = reinterpret_cast<uintptr_t>(&b->glueCall);
+  *static_cast<uint64_t*>(mxGetData(b->glueArg)) = reinterpret_cast<uintptr_t>(&b->S);
   b->id = static_cast<int>(m_blocks.size());
   m_blocks.push_back(std::move(b));
   m_compiled = false;
@@ -121,24 +191,10 @@ void Model::setInport(int inport, const double* values, size_t count) {
 Status Model::invoke(Block& b, ssCallId callback, int port, int arg, const DimsInfo_T* dims) {
   b.S.errorStatus = nullptr;
   b.misuse.clear();
-  b.glueCall = ssGlueCall{&b.S, callback, port, arg, dims};
-  const mxArray* rhs[1] = {b.glueArg};
-  bool thrown = false;
-  std::string text;
-  try {
-    b.mex(0, nullptr, 1, rhs);
-  } catch (const mxhost::MexError& e) {
-    thrown = true;
-    text = e.message();
-  } catch (const std::exception& e) {
-    thrown = true;
-    text = std::string("Uncaught exception: ") + e.what();
-  } catch (...) {
-    thrown = true;
-    text = "Uncaught exception.";
-  }
+  b.callback = callback;
+  Status thrown = runCatching(b, callback, port, arg, dims);
   if (b.S.errorStatus) b.lastErrorStatus = b.S.errorStatus;
-  if (thrown) return failure(b, callbackName(callback), text);
+  if (!thrown.ok()) return thrown;
   if (!b.misuse.empty()) return failure(b, callbackName(callback), b.misuse);
   if (b.S.errorStatus) return failure(b, callbackName(callback), b.S.errorStatus);
   return Status();

@@ -13,7 +13,11 @@ Status Model::start() {
   if (!m_compiled || changed)
     if (Status s = compile(); !s.ok()) return s;
   allocate();
-  for (auto& b : m_blocks) b->running = true;
+  for (auto& b : m_blocks) {
+    b->running = true;
+    publishRunData(*b);
+    planGathering(*b);
+  }
   m_running = true;
   m_steps = 0;
   for (int id : m_order) {
@@ -27,15 +31,22 @@ Status Model::start() {
   return Status();
 }
 
-void Model::gatherInputs(Block& b) {
+void Model::planGathering(Block& b) {
+  b.gathering.clear();
   for (Port& port : b.inputs) {
     size_t at = 0;
     for (const auto& src : port.sources) {
       const std::vector<double>& data = m_blocks[src.first]->outputs[src.second].buffer;
-      std::copy(data.begin(), data.end(), port.buffer.begin() + at);
+      b.gathering.push_back(SignalCopy{data.data(), port.buffer.data() + at, data.size()});
       at += data.size();
     }
   }
+}
+
+void Model::gatherInputs(Block& b) {
+  // Element by element: a signal is a few values, too short for a block copy.
+  for (const SignalCopy& copy : b.gathering)
+    for (size_t i = 0; i < copy.count; ++i) copy.to[i] = copy.from[i];
 }
 
 Status Model::step() {
@@ -64,10 +75,14 @@ Status Model::terminate() {
     Block& b = *m_blocks[id];
     if (b.isInport()) continue;
     b.running = false;
+    withdrawRunData(b);
     Status s = invoke(b, SS_CALL_TERMINATE);
     if (first.ok()) first = s;
   }
-  for (auto& b : m_blocks) b->running = false;
+  for (auto& b : m_blocks) {
+    b->running = false;
+    withdrawRunData(*b);
+  }
   m_running = false;
   return first;
 }

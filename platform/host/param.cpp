@@ -32,9 +32,14 @@ Param Param::int32(int32_t value) {
   return Param(a);
 }
 
+const Error& Status::error() const {
+  static const Error none;
+  return ok() ? none : *m_error;
+}
+
 std::string Status::message() const {
   if (ok()) return "ok";
-  return "Block '" + m_error.block + "', " + m_error.callback + ": " + m_error.text;
+  return "Block '" + m_error->block + "', " + m_error->callback + ": " + m_error->text;
 }
 
 }  // namespace host

@@ -75,7 +75,7 @@ int_T setInt(SimStruct* S, ssItem item, int_T index, int_T value) {
   Block& b = blockOf(S);
   if (!mayChange(b)) return 0;
   if ((item == SS_NUM_INPUT_PORTS || item == SS_NUM_OUTPUT_PORTS) &&
-      b.glueCall.call != SS_CALL_INITIALIZE_SIZES) {
+      b.callback != SS_CALL_INITIALIZE_SIZES) {
     misuse(b, "The number of ports can only be set in mdlInitializeSizes.");
     return 0;
   }
@@ -317,5 +317,24 @@ const ssServices kServices = {setInt,  getInt,   setReal, getReal,    setDims,
 }  // namespace
 
 const ssServices& services() { return kServices; }
+
+void publishRunData(Block& b) {
+  const auto signals = [](std::vector<Port>& ports, std::vector<void*>& data) {
+    data.clear();
+    for (Port& port : ports) data.push_back(dataOrNull(port.buffer));
+    return static_cast<int_T>(data.size());
+  };
+  ssRunData& run = b.S.run;
+  run.numInputPorts = signals(b.inputs, b.inputSignals);
+  run.numOutputPorts = signals(b.outputs, b.outputSignals);
+  run.inputSignals = b.inputSignals.data();
+  run.outputSignals = b.outputSignals.data();
+  run.rwork = dataOrNull(b.rwork);
+  run.iwork = dataOrNull(b.iwork);
+  run.pwork = dataOrNull(b.pwork);
+  run.live = 1;
+}
+
+void withdrawRunData(Block& b) { b.S.run = ssRunData{}; }
 
 }  // namespace host

@@ -6,17 +6,18 @@
  *
  * The SimStruct is the host's record of one block. Its ss... macros reach the
  * host through the services table `svc`; the host checks every port and slot
- * index and reports a misuse after the callback returns. The error status is
- * a plain pointer the host reads after every callback: it must point to text
- * that outlives the callback.
+ * index and reports a misuse after the callback returns. While the
+ * simulation runs, the data macros read the signals and work vectors from
+ * `run` instead, and ask the host only about a port index outside them. The
+ * error status is a plain pointer the host reads after every callback: it
+ * must point to text that outlives the callback.
  *
  * Calling convention between host and block library (this stand-in's own):
  *   mexFunction(0, NULL, 1, prhs), prhs[0] a 1-by-1 mxUINT64_CLASS array that
- *   holds the address of an ssGlueCall record. The first call of every block
- *   is SS_CALL_REGISTER: the glue fills S->methods with the block's callbacks
- *   (optional ones only where the block defines the MDL_... macro) and
- *   S->sfcnName with S_FUNCTION_NAME. Every later call names one callback and
- *   its arguments; the glue passes it on to the registered function. */
+ *   holds the address of the block's SimStruct, registers the block: the glue
+ *   fills S->methods with the block's callbacks (optional ones only where the
+ *   block defines the MDL_... macro) and S->sfcnName with S_FUNCTION_NAME.
+ *   The host then runs the registered callbacks through S->methods. */
 #ifndef SIMSTRUC_H
 #define SIMSTRUC_H
 
@@ -137,15 +138,51 @@ typedef struct ssMethods_tag {
   void (*mdlTerminate)(SimStruct* S);
 } ssMethods;
 
+/* The block's signals and work vectors, set by the host while the
+ * simulation runs, when no size can change; all zero at other times. */
+typedef struct ssRunData_tag {
+  int_T live; /* 1 while the simulation runs */
+  int_T numInputPorts;
+  int_T numOutputPorts;
+  void* const* inputSignals;  /* one per input port */
+  void* const* outputSignals; /* one per output port */
+  real_T* rwork;
+  int_T* iwork;
+  void** pwork;
+} ssRunData;
+
 struct SimStruct_tag {
   const ssServices* svc; /* set by the host */
   void* host;            /* the host's own record of the block */
   const char* errorStatus;
   const char* sfcnName; /* set by the glue at registration */
   ssMethods methods;    /* set by the glue at registration */
+  ssRunData run;        /* set by the host */
 };
 
-/* Which callback a glue call runs. */
+static inline void* ssInputSignal_(SimStruct* S, int_T port) {
+  return (uint_T)port < (uint_T)S->run.numInputPorts ? S->run.inputSignals[port]
+                                                     : S->svc->getData(S, SS_INPUT_SIGNAL, port);
+}
+
+static inline void* ssOutputSignal_(SimStruct* S, int_T port) {
+  return (uint_T)port < (uint_T)S->run.numOutputPorts ? S->run.outputSignals[port]
+                                                      : S->svc->getData(S, SS_OUTPUT_SIGNAL, port);
+}
+
+static inline void* ssWork_(SimStruct* S, ssItem item) {
+  if (!S->run.live) return S->svc->getData(S, item, 0);
+  switch (item) {
+    case SS_RWORK:
+      return S->run.rwork;
+    case SS_IWORK:
+      return S->run.iwork;
+    default:
+      return S->run.pwork;
+  }
+}
+
+/* Which callback the host runs: the registration, or a registered callback. */
 typedef enum {
   SS_CALL_REGISTER,
   SS_CALL_INITIALIZE_SIZES,
@@ -163,16 +200,6 @@ typedef enum {
   SS_CALL_TERMINATE
 } ssCallId;
 
-/* One call from the host: the block, the callback and its arguments
- * (port index; data type id, frame setting or task id; dimensions). */
-typedef struct ssGlueCall_tag {
-  SimStruct* S;
-  ssCallId call;
-  int_T port;
-  int_T arg;
-  const DimsInfo_T* dimsInfo;
-} ssGlueCall;
-
 /* Parameters. */
 #define ssSetNumSFcnParams(S, n) ((void)(S)->svc->setInt((S), SS_NUM_SFCN_PARAMS, 0, (n)))
 #define ssGetNumSFcnParams(S) ((S)->svc->getInt((S), SS_NUM_SFCN_PARAMS, 0))
@@ -188,9 +215,9 @@ typedef struct ssGlueCall_tag {
 #define ssGetNumPWork(S) ((S)->svc->getInt((S), SS_NUM_PWORK, 0))
 #define ssSetNumModes(S, n) ((void)(S)->svc->setInt((S), SS_NUM_MODES, 0, (n)))
 #define ssSetNumNonsampledZCs(S, n) ((void)(S)->svc->setInt((S), SS_NUM_NONSAMPLED_ZCS, 0, (n)))
-#define ssGetRWork(S) ((real_T*)(S)->svc->getData((S), SS_RWORK, 0))
-#define ssGetIWork(S) ((int_T*)(S)->svc->getData((S), SS_IWORK, 0))
-#define ssGetPWork(S) ((void**)(S)->svc->getData((S), SS_PWORK, 0))
+#define ssGetRWork(S) ((real_T*)ssWork_((S), SS_RWORK))
+#define ssGetIWork(S) ((int_T*)ssWork_((S), SS_IWORK))
+#define ssGetPWork(S) ((void**)ssWork_((S), SS_PWORK))
 
 /* Input ports. */
 #define ssSetNumInputPorts(S, n) ((S)->svc->setInt((S), SS_NUM_INPUT_PORTS, 0, (n)))
@@ -209,8 +236,8 @@ typedef struct ssGlueCall_tag {
   ((void)(S)->svc->setInt((S), SS_INPUT_REQUIRED_CONTIGUOUS, (port), (f)))
 #define ssSetInputPortFrameData(S, port, f) ((void)(S)->svc->setInt((S), SS_INPUT_FRAME, (port), (f)))
 #define ssGetInputPortFrameData(S, port) ((Frame_T)(S)->svc->getInt((S), SS_INPUT_FRAME, (port)))
-#define ssGetInputPortSignal(S, port) ((const void*)(S)->svc->getData((S), SS_INPUT_SIGNAL, (port)))
-#define ssGetInputPortRealSignal(S, port) ((const real_T*)(S)->svc->getData((S), SS_INPUT_SIGNAL, (port)))
+#define ssGetInputPortSignal(S, port) ((const void*)ssInputSignal_((S), (port)))
+#define ssGetInputPortRealSignal(S, port) ((const real_T*)ssInputSignal_((S), (port)))
 
 /* Output ports. */
 #define ssSetNumOutputPorts(S, n) ((S)->svc->setInt((S), SS_NUM_OUTPUT_PORTS, 0, (n)))
@@ -225,8 +252,8 @@ typedef struct ssGlueCall_tag {
 #define ssSetOutputPortComplexSignal(S, port, c) ((void)(S)->svc->setInt((S), SS_OUTPUT_COMPLEX, (port), (c)))
 #define ssSetOutputPortFrameData(S, port, f) ((void)(S)->svc->setInt((S), SS_OUTPUT_FRAME, (port), (f)))
 #define ssGetOutputPortFrameData(S, port) ((Frame_T)(S)->svc->getInt((S), SS_OUTPUT_FRAME, (port)))
-#define ssGetOutputPortSignal(S, port) ((S)->svc->getData((S), SS_OUTPUT_SIGNAL, (port)))
-#define ssGetOutputPortRealSignal(S, port) ((real_T*)(S)->svc->getData((S), SS_OUTPUT_SIGNAL, (port)))
+#define ssGetOutputPortSignal(S, port) (ssOutputSignal_((S), (port)))
+#define ssGetOutputPortRealSignal(S, port) ((real_T*)ssOutputSignal_((S), (port)))
 
 /* Sample times. */
 #define ssSetNumSampleTimes(S, n) ((void)(S)->svc->setInt((S), SS_NUM_SAMPLE_TIMES, 0, (n)))

@@ -1,6 +1,6 @@
 /* Entry glue of the platform stand-in, included at the end of every block
- * source: defines mexFunction, registers the block's callbacks on the first
- * call and passes every later call on (calling convention: simstruc.h). */
+ * source: defines mexFunction, which registers the block's callbacks
+ * (calling convention: simstruc.h). */
 #ifndef S_FUNCTION_NAME
 #error "S_FUNCTION_NAME must be defined before simulink.c is included"
 #endif
@@ -48,56 +48,6 @@ static void ssGlueRegister_(SimStruct* S) {
   S->sfcnName = SS_GLUE_STRING_(S_FUNCTION_NAME);
 }
 
-static void ssGlueDispatch_(const ssGlueCall* c) {
-  SimStruct* S = c->S;
-  const ssMethods* m = &S->methods;
-  switch (c->call) {
-    case SS_CALL_REGISTER:
-      ssGlueRegister_(S);
-      return;
-    case SS_CALL_INITIALIZE_SIZES:
-      if (m->mdlInitializeSizes) m->mdlInitializeSizes(S);
-      return;
-    case SS_CALL_CHECK_PARAMETERS:
-      if (m->mdlCheckParameters) m->mdlCheckParameters(S);
-      return;
-    case SS_CALL_INITIALIZE_SAMPLE_TIMES:
-      if (m->mdlInitializeSampleTimes) m->mdlInitializeSampleTimes(S);
-      return;
-    case SS_CALL_SET_INPUT_PORT_DATA_TYPE:
-      if (m->mdlSetInputPortDataType) m->mdlSetInputPortDataType(S, c->port, c->arg);
-      return;
-    case SS_CALL_SET_OUTPUT_PORT_DATA_TYPE:
-      if (m->mdlSetOutputPortDataType) m->mdlSetOutputPortDataType(S, c->port, c->arg);
-      return;
-    case SS_CALL_SET_DEFAULT_PORT_DATA_TYPES:
-      if (m->mdlSetDefaultPortDataTypes) m->mdlSetDefaultPortDataTypes(S);
-      return;
-    case SS_CALL_SET_INPUT_PORT_DIMENSION_INFO:
-      if (m->mdlSetInputPortDimensionInfo) m->mdlSetInputPortDimensionInfo(S, c->port, c->dimsInfo);
-      return;
-    case SS_CALL_SET_OUTPUT_PORT_DIMENSION_INFO:
-      if (m->mdlSetOutputPortDimensionInfo) m->mdlSetOutputPortDimensionInfo(S, c->port, c->dimsInfo);
-      return;
-    case SS_CALL_SET_DEFAULT_PORT_DIMENSION_INFO:
-      if (m->mdlSetDefaultPortDimensionInfo) m->mdlSetDefaultPortDimensionInfo(S);
-      return;
-    case SS_CALL_SET_INPUT_PORT_FRAME_DATA:
-      if (m->mdlSetInputPortFrameData) m->mdlSetInputPortFrameData(S, c->port, (Frame_T)c->arg);
-      return;
-    case SS_CALL_START:
-      if (m->mdlStart) m->mdlStart(S);
-      return;
-    case SS_CALL_OUTPUTS:
-      if (m->mdlOutputs) m->mdlOutputs(S, c->arg);
-      return;
-    case SS_CALL_TERMINATE:
-      if (m->mdlTerminate) m->mdlTerminate(S);
-      return;
-  }
-  mexErrMsgTxt("Unknown S-function call.");
-}
-
 MX_API void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   (void)nlhs;
   (void)plhs;
@@ -105,5 +55,5 @@ MX_API void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs
       mxGetNumberOfElements(prhs[0]) != 1) {
     mexErrMsgTxt("This S-function can only be run by the simulation host.");
   }
-  ssGlueDispatch_((const ssGlueCall*)(uintptr_t)(*(const uint64_t*)mxGetData(prhs[0])));
+  ssGlueRegister_((SimStruct*)(uintptr_t)(*(const uint64_t*)mxGetData(prhs[0])));
 }

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "chain_fixture.h"
 #include "esyntax.h"
@@ -204,6 +207,67 @@ TEST(DulmatInNodeChain, TheRuleBaseKeepsTheMethodOfTheChosenRow) {
   nodes.step({1, 2});
   EXPECT_EQ(nodes.ruleBase().m_infMethod, inferenceMethodTable[0].method);
   EXPECT_NE(nodes.dulmat.m_result->m_fuzzySet, nullptr);
+}
+
+// A set as the block's own first step infers it: exactly a full set of the
+// same samples over the same universe, with the same degrees, not temporary.
+void expectSameInferredSet(const CFuzzyDiscreteSet* set, const CFuzzyDiscreteSet& expected) {
+  ASSERT_NE(set, nullptr);
+  ASSERT_TRUE(typeid(*set) == typeid(CFuzzyDiscreteSet));
+  ASSERT_EQ(set->m_universe->m_dim, 1);
+  ASSERT_EQ(set->m_totalMembNum, expected.m_totalMembNum);
+  EXPECT_EQ(set->m_membNum[0], expected.m_totalMembNum);
+  EXPECT_EQ(set->getUnivLow(), expected.getUnivLow());
+  EXPECT_EQ(set->getUnivHigh(), expected.getUnivHigh());
+  EXPECT_EQ(std::memcmp(set->m_membDeg, expected.m_membDeg, sizeof(double) * expected.m_totalMembNum), 0);
+  EXPECT_FALSE(set->isTemporary());
+}
+
+// The block infers into its last set while that lies on the output grid; a
+// set on another grid, or of another kind, that a caller put in its place is
+// replaced by a new one.
+TEST(DulmatInNodeChain, InfersIntoItsLastSetOnlyWhileItLiesOnTheOutputGrid) {
+  const std::vector<double> degrees(400, 0.5);
+  struct Case {
+    const char* name;
+    chain::Universe output;
+    // The set put in the block's place, for the output grid of n samples; null: none.
+    std::function<CFuzzyDiscreteSet*(int n)> replacement;
+  } cases[] = {
+      {"the last set", {0, 100}, {}},
+      {"another output universe", {0, 50}, {}},
+      {"no set", {0, 100}, [](int) { return nullptr; }},
+      {"a set without degrees", {0, 100}, [](int n) { return new CFuzzyDiscreteSet(n, nullptr, 0, 100); }},
+      {"fewer samples", {0, 100},
+       [&](int n) { return new CFuzzyDiscreteSet(n - 1, degrees.data(), 0, 100); }},
+      {"another universe", {0, 100}, [&](int n) { return new CFuzzyDiscreteSet(n, degrees.data(), 0, 50); }},
+      {"a compressed set", {0, 100},
+       [&](int n) { return new CCompressedFuzzyDiscreteSet(CFuzzyDiscreteSet(n, degrees.data(), 0, 100)); }},
+      {"two dimensions", {0, 100},
+       [&](int n) {
+         const int32_t counts[2] = {n, 1};
+         return new CFuzzyDiscreteSet(counts, degrees.data(), CUniverse(0, 100, 2));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChainSettings settings = heater();
+    chaintest::NodeChain nodes(settings);
+    nodes.step({9, 1});
+    const int n = nodes.ruleBase().variableAt(~0)->m_discretization;
+    ASSERT_LE(n, static_cast<int>(degrees.size()));
+    if (c.replacement) {
+      delete nodes.dulmat.m_result->m_fuzzySet;
+      nodes.dulmat.m_result->m_fuzzySet = c.replacement(n);
+    }
+    nodes.dulmat.m_fuzzyVariable->context() = CInterval{c.output.low, c.output.high};
+    settings.output = c.output;
+    chaintest::NodeChain fresh(settings);
+    const double y = nodes.step({2, 7});
+    const double expected = fresh.step({2, 7});
+    EXPECT_EQ(std::memcmp(&y, &expected, sizeof y), 0) << y << " != " << expected;
+    expectSameInferredSet(nodes.dulmat.m_result->m_fuzzySet, *fresh.dulmat.m_result->m_fuzzySet);
+  }
 }
 
 // Whether every meaning of the rule base lies on the given universes: the

@@ -79,6 +79,33 @@ TEST(Pomtel, AUniverseOfZeroWidthAcceptsOnlyItsOneValue) {
   expectError(p.step(4.000001), "pomtel", "mdlOutputs", "Value out of range");
 }
 
+// The blocks of one library hand their nodes the inputs in one list kept
+// from call to call: a node that throws leaves nothing behind for the next
+// evaluation, and each block gets its own input.
+TEST(Pomtel, BlocksOfOneLibraryEachTakeTheirOwnInputAfterARefusedOne) {
+  Model m;
+  const int in[2] = {m.addInport("x1", 1), m.addInport("x2", 1)};
+  int pomtels[2];
+  for (int i = 0; i < 2; ++i) {
+    pomtels[i] = m.addBlock("pomtel" + std::to_string(i + 1), blockLibrary("pomtel"),
+                            {Param::real(0), Param::real(1)});
+    m.connect(in[i], 0, pomtels[i], 0);
+  }
+  const auto step = [&](double x1, double x2) {
+    m.setInport(in[0], {x1});
+    m.setInport(in[1], {x2});
+    return m.step();
+  };
+  ASSERT_TRUE(m.start().ok());
+  ASSERT_TRUE(step(0.25, 0.75).ok());
+  expectError(step(0.5, 2), "pomtel2", "mdlOutputs", "Value out of range");
+  ASSERT_TRUE(m.start().ok());
+  ASSERT_TRUE(step(0.5, 0.125).ok());
+  EXPECT_EQ(chaintest::outputObject<qiv::WInputVariable>(m, pomtels[0])->m_value, 0.5);
+  EXPECT_EQ(chaintest::outputObject<qiv::WInputVariable>(m, pomtels[1])->m_value, 0.125);
+  EXPECT_TRUE(m.terminate().ok());
+}
+
 // The node keeps the last accepted value when it refuses one.
 TEST(PomtelNode, KeepsTheLastValueWhenItRefusesOne) {
   qiv::Pomtel node(0, 1);

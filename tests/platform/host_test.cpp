@@ -17,6 +17,13 @@ const std::string plainProbe = blockLibrary("probe_plain");
 
 Param config(const std::string& text) { return Param::text(text); }
 
+// Adds the probe "b" with the configuration, fed by an inport when it has inputs.
+void addProbe(Model& m, const std::string& text) {
+  const int source = m.addInport("source", 1);
+  const int b = m.addBlock("b", probe, {config(text)});
+  if (text.find("in=") != std::string::npos) m.connect(source, 0, b, 0);
+}
+
 TEST(HostLoad, RefusesLibrariesItCannotRun) {
   struct Case {
     std::string library;
@@ -71,9 +78,7 @@ TEST(HostCompile, ReportsEveryErrorWithBlockCallbackAndText) {
   };
   for (const Case& c : cases) {
     Model m;
-    const int source = m.addInport("source", 1);
-    const int b = m.addBlock("b", probe, {config(c.config)});
-    if (c.config.find("in=") != std::string::npos) m.connect(source, 0, b, 0);
+    addProbe(m, c.config);
     SCOPED_TRACE(c.config);
     expectError(m.compile(), "b", c.callback, c.text);
   }
@@ -235,6 +240,26 @@ TEST(HostRun, ErrorsOfEveryRunCallbackAreReported) {
       EXPECT_EQ(s.error().callback, callback);
       EXPECT_NE(s.error().text.find(callback), std::string::npos) << s.message();
     }
+  }
+}
+
+// While the simulation runs the signals are read without asking the host,
+// but a port that does not exist is still a misuse.
+TEST(HostRun, ReadingTheSignalOfAPortThatDoesNotExistIsAMisuse) {
+  struct Case {
+    std::string config;
+    std::string text;
+  } cases[] = {
+      {"in=1 readin=1", "Input port 1 does not exist."},
+      {"in=1 readin=-1", "Input port -1 does not exist."},
+      {"readout=1", "Output port 1 does not exist."},
+      {"readout=-1", "Output port -1 does not exist."},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    addProbe(m, c.config);
+    SCOPED_TRACE(c.config);
+    expectError(m.run(1), "b", "mdlOutputs", c.text);
   }
 }
 

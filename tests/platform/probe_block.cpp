@@ -17,12 +17,15 @@
 //   misuse=CB       CB names an input port that does not exist
 //   reshape=CB      CB sets the number of input ports
 //   failat=K        the evaluation with 0-based number K sets the error status
+//   readin=P        mdlOutputs reads the signal of input port P
+//   readout=P       mdlOutputs reads the signal of output port P
 // CB is a callback name such as mdlStart. Output element i is input 0's
 // element i (cyclically) plus 1, or the number of evaluations so far when the
 // block has no input.
 #define S_FUNCTION_NAME PROBE_NAME
 #define S_FUNCTION_LEVEL 2
 
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -47,6 +50,7 @@ struct Config {
   int pwork = 0;
   std::string fail, mexerr, thrown, misuse, reshape;
   int failAt = -1;
+  std::optional<int> readIn, readOut;
 };
 
 std::vector<int> widths(const std::string& list) {
@@ -101,6 +105,10 @@ Config configOf(SimStruct* S) {
       c.reshape = value;
     else if (key == "failat")
       c.failAt = std::stoi(value);
+    else if (key == "readin")
+      c.readIn = std::stoi(value);
+    else if (key == "readout")
+      c.readOut = std::stoi(value);
   }
   return c;
 }
@@ -228,6 +236,8 @@ static void mdlOutputs(SimStruct* S, int_T) {
     return;
   }
   act(S, c, "mdlOutputs");
+  if (c.readIn) ssGetInputPortSignal(S, *c.readIn);
+  if (c.readOut) ssGetOutputPortSignal(S, *c.readOut);
   const real_T* in = c.in.empty() ? nullptr : ssGetInputPortRealSignal(S, 0);
   const int inWidth = c.in.empty() ? 0 : ssGetInputPortWidth(S, 0);
   for (int p = 0; p < ssGetNumOutputPorts(S); ++p) {
