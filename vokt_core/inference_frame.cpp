@@ -235,6 +235,22 @@ void CrispInferenceFrame::findActiveRules(int pivot) {
     ++m_activeCount;
   };
 
+  // At most 64 rules: the rules whose every antecedent term has a non-zero
+  // degree, as the bits of one word; the enabled ones among them.
+  if (m_ruleCount <= 64) {
+    uint64_t live = ~uint64_t(0);
+    for (int i = 0; i < antecedents; ++i) {
+      uint64_t rules = 0;
+      for (int s = index.firstSlot(i); s < index.firstSlot(i + 1); ++s)
+        rules |= degrees[s] != 0 ? index.ruleBitsOf(s) : 0;
+      live &= rules;
+    }
+    for (; live != 0; live &= live - 1) {
+      const int r = __builtin_ctzll(live);
+      if (enabled[r] != 0) take(r);
+    }
+    return;
+  }
   int liveTerms = 0;
   for (int s = index.firstSlot(pivot); s < index.firstSlot(pivot + 1); ++s)
     if (degrees[s] != 0) ++liveTerms;

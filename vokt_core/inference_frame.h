@@ -277,6 +277,19 @@ inline DegreePair loadPair(const double* at) {
 
 inline void storePair(double* at, DegreePair pair) { std::memcpy(at, &pair, sizeof pair); }
 
+// The lanes of a comparison of two pairs: all bits set where it holds.
+typedef decltype(DegreePair() < DegreePair()) LanePair;
+
+// Whether a comparison holds in either lane; one instruction where the
+// target has it.
+inline bool anyLane(LanePair holds) {
+#ifdef __SSE2__
+  return __builtin_ia32_movmskpd((DegreePair)holds) != 0;
+#else
+  return (holds[0] | holds[1]) != 0;
+#endif
+}
+
 // Whether each of `count` degrees lies in [0, 1].
 inline bool inUnitInterval(const double* degrees, int count) {
   bool inside = true;

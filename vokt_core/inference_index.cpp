@@ -66,6 +66,9 @@ void RuleIndex::build(CRuleBase& rb, const int* const* columns, int antecedents,
   std::vector<int> next(m_firstRule.begin(), m_firstRule.end() - 1);
   for (int i = 0; i < antecedents; ++i)
     for (int r = 0; r < rules; ++r) m_rulesBySlot[next[m_ruleSlots[static_cast<size_t>(r) * antecedents + i]]++] = r;
+  m_ruleBits.assign(rules <= 64 ? slotCount() : 0, 0);
+  if (rules <= 64)
+    for (size_t cell = 0; cell < cells; ++cell) m_ruleBits[m_ruleSlots[cell]] |= uint64_t(1) << (cell / antecedents);
 
   m_antecedentCount = antecedents;
   m_ruleCount = rules;
@@ -73,5 +76,6 @@ void RuleIndex::build(CRuleBase& rb, const int* const* columns, int antecedents,
 
 size_t RuleIndex::bytes() const {
   return capacityBytes(m_columns) + capacityBytes(m_firstSlot) + capacityBytes(m_slotValue) +
-         capacityBytes(m_firstRule) + capacityBytes(m_rulesBySlot) + capacityBytes(m_ruleSlots);
+         capacityBytes(m_firstRule) + capacityBytes(m_rulesBySlot) + capacityBytes(m_ruleSlots) +
+         capacityBytes(m_ruleBits);
 }

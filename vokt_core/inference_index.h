@@ -4,6 +4,7 @@
 // The rules of a rule base indexed by their antecedent terms (internal).
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CRuleBase;
@@ -30,6 +31,8 @@ class RuleIndex {
   // The rules whose term is the slot's, in rule order.
   const int* rulesOf(int slot) const { return &m_rulesBySlot[m_firstRule[slot]]; }
   int ruleCountOf(int slot) const { return m_firstRule[slot + 1] - m_firstRule[slot]; }
+  // For at most 64 rules: the rules whose term is the slot's, rule r as bit r.
+  uint64_t ruleBitsOf(int slot) const { return m_ruleBits[slot]; }
   // Rule r's slot for each antecedent, antecedent 0 first.
   const int* slotsOf(int r) const { return &m_ruleSlots[static_cast<size_t>(r) * m_antecedentCount]; }
 
@@ -42,6 +45,7 @@ class RuleIndex {
   std::vector<int> m_firstRule;  // per slot its first entry in m_rules, and one past the last
   std::vector<int> m_rulesBySlot;
   std::vector<int> m_ruleSlots;  // rule by rule
+  std::vector<uint64_t> m_ruleBits;  // per slot, for at most 64 rules
 };
 
 #endif

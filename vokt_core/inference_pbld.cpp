@@ -1,5 +1,6 @@
 // Perception-based logical deduction.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -79,6 +80,13 @@ void applyRule(double A, double X, int lo, int hi, Consequent B, double* degrees
   }
 }
 
+// Sets the degrees of samples lo..hi to `value`, two at a time.
+void fill(double* degrees, int lo, int hi, double value) {
+  int k = lo;
+  for (; k < hi; k += 2) storePair(degrees + k, DegreePair{value, value});
+  if (k == hi) degrees[k] = value;
+}
+
 // Sets degrees[k] to step(B[k - lo], degrees[k]) at samples lo..hi, two at a
 // time; returns whether every B read lies in [0, 1].
 template <typename Step>
@@ -124,8 +132,8 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
   }
   if (from < 0) from = 0;
   if (to > n - 1) to = n - 1;
-  for (int k = 0; k < from; ++k) degrees[k] = 1 - X;
-  for (int k = to + 1; k < n; ++k) degrees[k] = 1 - X;
+  fill(degrees, 0, from - 1, 1 - X);
+  fill(degrees, to + 1, n - 1, 1 - X);
 
   // The first rule opened the group, so its firing degree is X. With X in
   // [0, 1] its implication is 1 - X where its B is 0 and 1 where B is 1, the
@@ -136,22 +144,22 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
     const double* B = opener.stretch();
     const int first = opener.first();
     const int last = opener.last() < to ? opener.last() : to;
-    for (int k = from; k < first && k <= to; ++k) degrees[k] = 1 - X;
+    fill(degrees, from, std::min(first - 1, to), 1 - X);
     const auto implied = [X](auto b, auto) { return CLukasiewiczImplication::formula(X, b); };
     if (last >= first && !stepUnitDegrees(B, first, last, degrees, implied))
       for (int k = first; k <= last; ++k) C2ArgOper::checkArgs(X, B[k - first]);  // stops there
-    for (int k = last + 1 > from ? last + 1 : from; k <= to; ++k) degrees[k] = 1 - X;
+    fill(degrees, std::max(last + 1, from), to, 1 - X);
     j = 1;
   } else {
-    for (int k = from; k <= to; ++k) degrees[k] = 1;
+    fill(degrees, from, to, 1);
   }
   for (; j < groupSize; ++j) {
     const ConsequentReader& consequent = consequents[j];
     const double A = frame.activeFiring(group[j]);
     const int lo = consequent.first() > from ? consequent.first() : from;
     const int hi = consequent.last() < to ? consequent.last() : to;
-    for (int k = from; k < lo && k <= to; ++k) degrees[k] = 1 - X;
-    for (int k = hi + 1 > from ? hi + 1 : from; k <= to; ++k) degrees[k] = 1 - X;
+    fill(degrees, from, std::min(lo - 1, to), 1 - X);
+    fill(degrees, std::max(hi + 1, from), to, 1 - X);
     if (const double* stored = consequent.stretch()) {
       const int first = consequent.first();
       const auto B = [stored, first](int k) { return stored[k - first]; };
@@ -198,7 +206,7 @@ void perceptionBasedDeduction(CrispInferenceFrame& frame) {
   group.clear();
   double X = selectGroup(frame, t, group);
   if (group.empty()) {
-    for (int k = 0; k < frame.sampleCount(); ++k) degrees[k] = 0;
+    fill(degrees, 0, frame.sampleCount() - 1, 0);
   } else {
     deduce(frame, group, X, degrees);
   }

@@ -39,8 +39,7 @@ void floorAndMax(const double* mu, int len, double& floor, double& max) {
 // Whether `holds` for either of two degrees, or for any of their lanes.
 template <typename Holds>
 bool eitherHolds(Holds holds, DegreePair a, DegreePair b) {
-  const auto hit = holds(a) | holds(b);
-  return (hit[0] | hit[1]) != 0;
+  return anyLane(holds(a)) | anyLane(holds(b));
 }
 
 // The first sample j in from..to-1 whose degree `holds`, or -1; four
@@ -115,8 +114,7 @@ bool monotone(const double* mu, int a, int b, bool upward) {
   for (; k + 2 <= b; k += 2) {
     const DegreePair here = loadPair(mu + k);
     const DegreePair next = loadPair(mu + k + 1);
-    const auto turns = upward ? here > next : next > here;
-    if ((turns[0] | turns[1]) != 0) return false;
+    if (anyLane(upward ? here > next : next > here)) return false;
   }
   for (; k < b; ++k)
     if (upward ? mu[k] > mu[k + 1] : mu[k + 1] > mu[k]) return false;

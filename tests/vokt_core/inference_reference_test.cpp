@@ -105,9 +105,9 @@ struct DeductionPaths {
   // What the rules' index by term meets: counted by the fewest terms of an
   // antecedent whose degree at the input is not 0.
   int noLiveTerm = 0;
-  int oneLiveTerm = 0;
-  int severalLiveTerms = 0;
-  int severalLiveTermsOfManyRules = 0;  // more rules than one word of marks holds
+  int rulesInOneWord = 0;  // at most 64 rules, found as the bits of one word
+  int oneLiveTermOfManyRules = 0;
+  int severalLiveTermsOfManyRules = 0;
   int sharedTerms = 0;                  // a value in the columns of two antecedents
   int columnsChanged = 0;               // between two calls on one rule base
 };
@@ -129,11 +129,12 @@ void countIndexPaths(const CRuleBase& rb, const double* x, DeductionPaths& paths
   }
   if (fewestLive == 0) {
     ++paths.noLiveTerm;
+  } else if (rules <= 64) {
+    ++paths.rulesInOneWord;
   } else if (fewestLive == 1) {
-    ++paths.oneLiveTerm;
+    ++paths.oneLiveTermOfManyRules;
   } else {
-    ++paths.severalLiveTerms;
-    if (rules > 64) ++paths.severalLiveTermsOfManyRules;
+    ++paths.severalLiveTermsOfManyRules;
   }
   if (shared) ++paths.sharedTerms;
 }
@@ -958,8 +959,8 @@ TEST(ReferenceComparison, LogicalDeductionMatchesTheStepByStepDefinitionOnRandom
   EXPECT_GT(paths.tiedWithThreshold, 0);
   EXPECT_GT(paths.disabledSkipped, 0);
   EXPECT_GT(paths.noLiveTerm, 0);
-  EXPECT_GT(paths.oneLiveTerm, 0);
-  EXPECT_GT(paths.severalLiveTerms, 0);
+  EXPECT_GT(paths.rulesInOneWord, 0);
+  EXPECT_GT(paths.oneLiveTermOfManyRules, 0);
   EXPECT_GT(paths.severalLiveTermsOfManyRules, 0);
   EXPECT_GT(paths.sharedTerms, 0);
   EXPECT_GT(paths.columnsChanged, 0);
@@ -1044,8 +1045,8 @@ TEST(ReferenceComparison, ApproximationsMatchTheStepByStepDefinitionsOnRandomRul
   EXPECT_GT(paths.inertSkipped, 0);
   EXPECT_GT(paths.zeroFiringSkipped, 0);
   EXPECT_GT(indexPaths.noLiveTerm, 0);
-  EXPECT_GT(indexPaths.oneLiveTerm, 0);
-  EXPECT_GT(indexPaths.severalLiveTerms, 0);
+  EXPECT_GT(indexPaths.rulesInOneWord, 0);
+  EXPECT_GT(indexPaths.oneLiveTermOfManyRules, 0);
   EXPECT_GT(indexPaths.severalLiveTermsOfManyRules, 0);
   EXPECT_GT(indexPaths.columnsChanged, 0);
 }

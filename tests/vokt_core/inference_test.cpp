@@ -146,6 +146,18 @@ TEST(LogicalDeduction, SelectsTheBestPerceivedMostSpecificRulesAndIntersectsThei
   }
 }
 
+TEST(LogicalDeduction, TheLastRuleActsAroundSixtyFourRules) {
+  // Up to 64 rules are found as the bits of one word.
+  for (int count : {63, 64, 65}) {
+    SCOPED_TRACE(count);
+    std::vector<HandRule> rules(count - 1, HandRule{1, 0, Blow, 0, true});
+    rules.push_back({0.9, 1, Bhigh, 0, true});
+    HandRuleBase hand(rules);
+    expectDegrees({0.1, 0.1, 0.6, 1, 1}, hand.infer(LLogInfPreCrisp, atEnds));
+    EXPECT_EQ(std::vector<int>{count - 1}, hand.firedRules());
+  }
+}
+
 TEST(LogicalDeduction, ARuleBaseWithoutRulesInfersZeroEverywhere) {
   HandRuleBase hand({});
   expectDegrees({0, 0, 0, 0, 0}, hand.infer(LLogInfPreCrisp, atEnds));
