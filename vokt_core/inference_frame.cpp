@@ -4,6 +4,7 @@
 #include <optional>
 #include <typeinfo>
 
+#include "end_marker.h"
 #include "esyntax.h"
 #include "fuzzyset.h"
 #include "lingset.h"
@@ -15,6 +16,8 @@ namespace {
 
 FrameScratch keptFrameScratch;
 std::atomic<bool> keptFrameScratchInUse(false);
+// Once the kept scratch has ended, it stays in use: later calls get their own.
+EndMarker keptFrameScratchEnd(keptFrameScratchInUse);
 
 // Kept scratch larger than this is given back after the call.
 const size_t keptScratchLimit = size_t(1) << 20;

@@ -1,5 +1,6 @@
 #include "lingset_samples.h"
 
+#include <atomic>
 #include <cfenv>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "end_marker.h"
 
 namespace {
 
@@ -99,13 +102,15 @@ class SampleStore {
 // A static object of this library rather than a thread-local one, which would
 // keep the library loaded after it is unloaded.
 SampleStore store;
+std::atomic<bool> storeEnded(false);
+EndMarker storeEnd(storeEnded);
 
 }  // namespace
 
 CTermSamples sampleTermSet(const CFuzzySet& set, int32_t points) {
   const int shape = shapeOf(set);
   // Keys hold the bounds of one dimension only; a count below 2 is refused by discretize.
-  if (shape < 0 || set.m_universe->m_dim != 1 || points < 2) {
+  if (shape < 0 || set.m_universe->m_dim != 1 || points < 2 || storeEnded.load(std::memory_order_acquire)) {
     std::unique_ptr<CFuzzyDiscreteSet> sampled(set.discretize(&points));
     const bool inRange = inUnitRange(sampled->m_membDeg, sampled->m_totalMembNum);
     return CTermSamples{std::move(sampled), inRange};

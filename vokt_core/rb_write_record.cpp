@@ -1,6 +1,7 @@
 #include "rb_write_record.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <clocale>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "end_marker.h"
 #include "feparser.h"
 #include "opers.h"
 #include "rb_write.h"
@@ -373,11 +375,9 @@ class Description {
 
 // Set when the records end (at exit, or when this library is unloaded): a
 // rule base that ends later finds none to drop.
-bool recordsEnded = false;
+std::atomic<bool> recordsEnded(false);
 
 struct Records {
-  ~Records() { recordsEnded = true; }
-
   std::mutex lock;
   std::unordered_map<const CRuleBase*, std::vector<uint64_t>> byRuleBase;
   std::vector<uint64_t> scratch;
@@ -387,7 +387,8 @@ struct Records {
 // Null once the records have ended.
 Records* records() {
   static Records all;
-  return recordsEnded ? nullptr : &all;
+  static EndMarker end(recordsEnded);
+  return recordsEnded.load(std::memory_order_acquire) ? nullptr : &all;
 }
 
 }  // namespace

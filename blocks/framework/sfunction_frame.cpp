@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "end_marker.h"
 #include "object_signal.h"
 #include "reused_scratch.h"
 
@@ -38,6 +39,8 @@ constexpr MismatchMessage kMismatchMessages[] = {
 // The input list of the last node run by this library.
 std::vector<WrapperBase*> keptInputs;
 std::atomic<bool> keptInputsInUse(false);
+// Once the kept list has ended, it stays in use: later calls get their own.
+EndMarker keptInputsEnd(keptInputsInUse);
 
 void reportMismatch(SimStruct* S, int parameter) { ssSetErrorStatus(S, parameterMismatchMessage(parameter)); }
 
