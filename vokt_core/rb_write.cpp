@@ -67,6 +67,10 @@ void releaseESyntaxRB(ESyntaxRB* error) {
 
 void checkTerms(CRuleBase* ruleBase) {
   forgetTermCheck(ruleBase);
+  // Without an input buffer every inference is refused: so it stays until
+  // a check succeeds.
+  delete[] ruleBase->m_inputs;
+  ruleBase->m_inputs = NULL;
   requireGrids(*ruleBase);
   requireMeaningBudget(*ruleBase);
   int rules = ruleBase->ruleCount();
@@ -100,8 +104,6 @@ void checkTerms(CRuleBase* ruleBase) {
     throw;
   }
   ruleBase->computeSpecificity();
-  double* inputs = new double[nAnt]();
-  delete[] ruleBase->m_inputs;
-  ruleBase->m_inputs = inputs;
+  ruleBase->m_inputs = new double[nAnt]();
   recordTermCheck(*ruleBase);
 }

@@ -218,12 +218,10 @@ int CRuleBase::addAntecedentLike(CVariable* variable, int like) {
   const CVariable* model = variableAt(like);
   VOKT_ASSERT(variable->m_ruleTerms.m_nSize == 0);
   int rules = ruleCount();
-  // One input per antecedent also when what follows fails: the term check
-  // leaves the buffer as it was, and every inference stores its inputs there.
-  std::unique_ptr<double[]> inputs(new double[m_antecedents.m_nSize + 1]());
-  appendVariable(m_antecedents, variable);
+  // No inference until the check below succeeds: it sizes the input buffer.
   delete[] m_inputs;
-  m_inputs = inputs.release();
+  m_inputs = nullptr;
+  appendVariable(m_antecedents, variable);
   int k = m_antecedents.m_nSize - 1;
   CValueIndex values(*this);
   for (int r = 0; r < rules; ++r) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "esyntax.h"
+#include "esyntax_refusal.h"
 #include "fuzzyset.h"
 #include "lingset.h"
 #include "rulebase.h"
@@ -136,6 +137,20 @@ TEST(TermCheck, MeaningsFollowTheContextsAndRecoverAfterAFailedCheck) {
   ASSERT_NE(nullptr, meaningAt(rb, 0));
   EXPECT_EQ(20, meaningAt(rb, 0)->getUnivHigh());
   EXPECT_EQ(20, meaningAt(rb, 1)->getUnivHigh());
+}
+
+// Inputs that touch no broken term are refused too, until a check succeeds.
+TEST(TermCheck, AFailedCheckRefusesEveryInferenceUntilACheckSucceeds) {
+  CRuleBase rb(0);  // "me" -> "me" over [0, 1], checked
+  char* cells[] = {const_cast<char*>(""), const_cast<char*>("me"), const_cast<char*>("no such term")};
+  rb.setRules(cells, 1);
+  checkExpectingFailure(rb);
+  double x = 0;  // "me" has degree 0 there: the broken consequent is never read
+  EXPECT_EQ(refusal([&] { rb.evaluate(&x); }), "rule base terms have not been checked");
+  cells[2] = const_cast<char*>("bi");
+  rb.setRules(cells, 1);
+  checkTerms(&rb);
+  EXPECT_EQ(rb.evaluate(&x), 0.5);
 }
 
 namespace {

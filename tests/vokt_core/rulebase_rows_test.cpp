@@ -251,11 +251,8 @@ TEST(RuleRows, AnAntecedentWhoseTermCheckFailsLeavesARuleBaseThatRefusesToInfer)
   ASSERT_TRUE(failed);
   ASSERT_EQ(3, rb.m_antecedents.m_nSize);
   const double x[] = {20, 50, 50};
-  for (InferenceMethod method : {LLogInfPreCrisp, LLogInfCrisp, LZadInfCrisp}) {
-    EXPECT_EQ("rule base terms have no meaning; check the terms first",
-              refusal([&] { delete method(&rb, x); }));
-    EXPECT_EQ(50, rb.m_inputs[2]);
-  }
+  for (InferenceMethod method : {LLogInfPreCrisp, LLogInfCrisp, LZadInfCrisp})
+    EXPECT_EQ("rule base terms have not been checked", refusal([&] { delete method(&rb, x); }));
 }
 
 TEST(RuleRows, AnAntecedentAddedToARuleBaseWithoutAntecedentsGetsNoRules) {
