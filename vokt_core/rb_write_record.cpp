@@ -7,16 +7,19 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "end_marker.h"
+#include "esyntax.h"
 #include "feparser.h"
 #include "opers.h"
 #include "rb_write.h"
 #include "rulebase.h"
+#include "vokt_assert.h"
 
 namespace {
 
@@ -213,7 +216,22 @@ class Description {
     m_at += words;
     return out;
   }
-  void putText(const char* text) { putBytes(text, std::strlen(text)); }
+  // Eight bytes to a word, the last word not full: no byte of a text is 0,
+  // so where a text ends is told without its length.
+  void putText(const char* text) {
+    uint64_t bytes = 0;
+    unsigned shift = 0;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
+      bytes |= uint64_t{*c} << shift;
+      shift += 8;
+      if (shift == 64) {
+        put(bytes);
+        bytes = 0;
+        shift = 0;
+      }
+    }
+    put(bytes);
+  }
 
   void grow(size_t words) {
     const size_t used = size();
@@ -334,13 +352,14 @@ class Description {
     if (meaning == nullptr || !m_discreteSet.has(typeid(*meaning), m_kinds)) return false;
     const CFuzzyDiscreteSet& set = *static_cast<const CFuzzyDiscreteSet*>(meaning);
     // A meaning derived anew comes with new buffers, whichever library derived it.
-    uint64_t* out = reserve(6);
+    uint64_t* out = reserve(5);
     out[0] = word(v);
-    out[1] = word(v->m_text);
-    out[2] = word(v->m_variable);
-    out[3] = word(meaning);
-    out[4] = word(set.m_universe);
-    out[5] = word(set.m_membDeg);
+    out[1] = word(v->m_variable);
+    out[2] = word(meaning);
+    out[3] = word(set.m_universe);
+    out[4] = word(set.m_membDeg);
+    // The text may be changed in place.
+    putText(v->m_text);
     CInterval context;
     int points = 0;
     return grids.find(v->m_variable, context, points) && set.m_universe->m_dim == 1 &&
@@ -391,21 +410,119 @@ Records* records() {
   return recordsEnded.load(std::memory_order_acquire) ? nullptr : &all;
 }
 
+// Whether the rule base holds exactly what its record describes.
+bool unchangedSinceRecord(const CRuleBase& ruleBase) {
+  Records* r = records();
+  if (r == nullptr) return false;
+  std::lock_guard<std::mutex> guard(r->lock);
+  auto found = r->byRuleBase.find(&ruleBase);
+  if (found == r->byRuleBase.end()) return false;
+  Description now(r->scratch, r->kinds);
+  const std::vector<uint64_t>& record = found->second;
+  return now.describe(ruleBase) && now.size() == record.size() &&
+         std::equal(record.begin(), record.end(), r->scratch.begin());
+}
+
+#ifdef VOKT_VERIFY_SKIPPED_CHECKS
+
+// Where skips are verified, the full check runs beside every skipped one
+// and the process stops on any difference in what it derives.
+
+CFuzValue* fuzValueAt(const CRuleBase& rb, int index) { return static_cast<CFuzValue*>(rb.m_values.m_items[index]); }
+
+// Every meaning (class, bounds, grid, stored stretch, degrees) and every
+// specificity, as bytes.
+std::string derived(const CRuleBase& rb) {
+  std::string bytes;
+  auto add = [&bytes](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
+  for (int i = 0; i < rb.m_values.m_nSize; ++i) {
+    const CFuzValue* value = fuzValueAt(rb, i);
+    if (value == nullptr) continue;
+    const CFuzzyDiscreteSet& set = *static_cast<const CFuzzyDiscreteSet*>(value->m_meaning);
+    bytes += typeid(set).name();
+    add(set.m_universe->m_bounds, sizeof(CInterval));
+    add(set.m_membNum, sizeof(int32_t));
+    for (int32_t k = 0; k < set.m_totalMembNum; ++k) {
+      const double degree = set.membDegAt(&k);
+      add(&degree, sizeof degree);
+    }
+  }
+  add(rb.m_ruleSpecificity, sizeof(uint16_t) * rb.ruleCount());
+  return bytes;
+}
+
+// Takes out what a check renews (meanings, specificities, input buffer) and
+// puts it back when it ends, dropping what the check made meanwhile.
+class Held {
+ public:
+  explicit Held(CRuleBase& rb) : m_rb(rb), m_specificity(rb.m_ruleSpecificity), m_inputs(rb.m_inputs) {
+    rb.m_ruleSpecificity = nullptr;
+    rb.m_inputs = nullptr;
+    for (int i = 0; i < rb.m_values.m_nSize; ++i) {
+      CFuzValue* value = fuzValueAt(rb, i);
+      m_meanings.push_back(value != nullptr ? value->m_meaning : nullptr);
+      if (value != nullptr) value->m_meaning = nullptr;
+    }
+  }
+  ~Held() {
+    delete[] m_rb.m_ruleSpecificity;
+    m_rb.m_ruleSpecificity = m_specificity;
+    delete[] m_rb.m_inputs;
+    m_rb.m_inputs = m_inputs;
+    for (int i = 0; i < m_rb.m_values.m_nSize; ++i) {
+      CFuzValue* value = fuzValueAt(m_rb, i);
+      if (value == nullptr) continue;
+      delete value->m_meaning;
+      value->m_meaning = m_meanings[i];
+    }
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+ private:
+  CRuleBase& m_rb;
+  uint16_t* m_specificity;
+  double* m_inputs;
+  std::vector<CFuzzySet*> m_meanings;
+};
+
+// What a full check derives, or "fails" when it refuses the rule base.
+std::string fullCheck(CRuleBase& rb) {
+  try {
+    checkTerms(&rb);
+  } catch (ESyntaxRB* error) {
+    releaseESyntaxRB(error);
+    return "fails";
+  } catch (ESyntax* error) {
+    delete error;
+    return "fails";
+  } catch (int) {
+    return "fails";
+  }
+  return derived(rb);
+}
+
+void verifySkippedCheck(CRuleBase& rb) {
+  const std::string skippedCheck = derived(rb);
+  {
+    const Held held(rb);
+    VOKT_ASSERT(fullCheck(rb) == skippedCheck);
+  }
+  recordTermCheck(rb);
+}
+
+#endif
+
 }  // namespace
 
 void checkTermsWhenChanged(CRuleBase* ruleBase) {
-  if (Records* r = records()) {
-    std::lock_guard<std::mutex> guard(r->lock);
-    auto found = r->byRuleBase.find(ruleBase);
-    if (found != r->byRuleBase.end()) {
-      Description now(r->scratch, r->kinds);
-      const std::vector<uint64_t>& record = found->second;
-      if (now.describe(*ruleBase) && now.size() == record.size() &&
-          std::equal(record.begin(), record.end(), r->scratch.begin()))
-        return;
-    }
+  if (!unchangedSinceRecord(*ruleBase)) {
+    checkTerms(ruleBase);
+    return;
   }
-  checkTerms(ruleBase);
+#ifdef VOKT_VERIFY_SKIPPED_CHECKS
+  verifySkippedCheck(*ruleBase);
+#endif
 }
 
 void recordTermCheck(const CRuleBase& ruleBase) {

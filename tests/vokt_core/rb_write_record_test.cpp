@@ -118,6 +118,8 @@ const Change changes[] = {
        delete static_cast<C1ArgOper*>(negation.m_item);
        negation.m_item = new CModifier(2);
      }},
+    {"a term's text, changed in place",
+     [](CRuleBase& rb) { std::memcpy(valueAt(rb, rb.variableAt(~0)->m_ruleTerms.at(2))->m_text, "bi", 2); }},
     {"two rule cells swapped",
      [](CRuleBase& rb) {
        std::swap(rb.variableAt(1)->m_ruleTerms.at(0), rb.variableAt(1)->m_ruleTerms.at(5));
@@ -132,11 +134,12 @@ const Change changes[] = {
      }},
 };
 
-TEST(TermCheckWhenChanged, AfterEveryChangeDerivesWhatAFullCheckDerives) {
+template <size_t N>
+void expectFullCheckAfterEachChange(std::unique_ptr<CRuleBase> (*ruleBase)(), const Change (&changes)[N]) {
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
-    std::unique_ptr<CRuleBase> skipping = heater();
-    std::unique_ptr<CRuleBase> full = heater();
+    std::unique_ptr<CRuleBase> skipping = ruleBase();
+    std::unique_ptr<CRuleBase> full = ruleBase();
     checkTerms(skipping.get());
     change.apply(*skipping);
     change.apply(*full);
@@ -146,6 +149,54 @@ TEST(TermCheckWhenChanged, AfterEveryChangeDerivesWhatAFullCheckDerives) {
     EXPECT_TRUE(outcome(*skipping, checkTermsWhenChanged) == expected);
   }
 }
+
+TEST(TermCheckWhenChanged, AfterEveryChangeDerivesWhatAFullCheckDerives) {
+  expectFullCheckAfterEachChange(heater, changes);
+}
+
+// Seventeen inputs and an output over [0, 1], three rules.
+std::unique_ptr<CRuleBase> seventeenInputs() {
+  const int nAnt = 17;
+  std::vector<std::string> names;
+  std::vector<const char*> namePointers;
+  for (int i = 0; i <= nAnt; ++i) names.push_back("x" + std::to_string(i));
+  for (const std::string& name : names) namePointers.push_back(name.c_str());
+  std::vector<int> roles(nAnt, 0);
+  roles.push_back(1);
+  const CUniverse contexts(0, 1, nAnt + 1);
+  std::unique_ptr<CRuleBase> rb(new CRuleBase(nAnt, 1, namePointers.data(), roles.data(), &contexts, 101));
+  RuleRowList rows;
+  for (const char* term : {"sm", "me", "bi"}) {
+    RuleRow row;
+    row.terms.assign(nAnt + 1, term);
+    rows.add(row);
+  }
+  rb->setRuleRows(rows);
+  return rb;
+}
+
+// Changes to variables that the record finds by their place in the lists.
+const Change changesOfTheLastInput[] = {
+    {"its context", [](CRuleBase& rb) { rb.variableAt(16)->context() = {0, 2}; }},
+    {"its grid", [](CRuleBase& rb) { rb.variableAt(16)->m_discretization = 51; }},
+    {"a text, in place",
+     [](CRuleBase& rb) { std::memcpy(valueAt(rb, rb.variableAt(16)->m_ruleTerms.at(0))->m_text, "bi", 2); }},
+};
+
+TEST(TermCheckWhenChanged, FollowsEveryVariableOfALargeRuleBase) {
+  expectFullCheckAfterEachChange(seventeenInputs, changesOfTheLastInput);
+}
+
+#ifdef VOKT_VERIFY_SKIPPED_CHECKS
+// A meaning's degrees written between two steps: the record does not see it,
+// the full check run beside the skip does.
+TEST(TermCheckWhenChangedDeathTest, AVerifiedSkipStopsWhereTheFullCheckDerivesOtherwise) {
+  std::unique_ptr<CRuleBase> rb = heater();
+  checkTermsWhenChanged(rb.get());
+  static_cast<CFuzzyDiscreteSet*>(fuzValue(*rb, 0)->m_meaning)->m_membDeg[0] = 0.125;
+  EXPECT_DEATH(checkTermsWhenChanged(rb.get()), "fullCheck\\(rb\\) == skippedCheck");
+}
+#endif
 
 TEST(TermCheckWhenChanged, DerivesNothingWhenNothingChanged) {
   std::unique_ptr<CRuleBase> rb = heater();
