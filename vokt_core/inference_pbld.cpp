@@ -95,7 +95,7 @@ bool stepUnitDegrees(const double* B, int lo, int hi, double* degrees, Step step
   DegreePair outside = {0, 0};  // 1 where a B outside [0, 1] was read
   for (; k < hi; k += 2) {
     const DegreePair b = loadPair(B + (k - lo));
-    outside = (b >= 0) & (b <= 1) ? outside : 1;
+    outside = ((b >= 0) & (b <= 1)) ? outside : 1;
     storePair(degrees + k, step(b, loadPair(degrees + k)));
   }
   bool inside = outside[0] == 0 && outside[1] == 0;

@@ -39,7 +39,8 @@ void floorAndMax(const double* mu, int len, double& floor, double& max) {
 // Whether `holds` for either of two degrees, or for any of their lanes.
 template <typename Holds>
 bool eitherHolds(Holds holds, DegreePair a, DegreePair b) {
-  return anyLane(holds(a)) | anyLane(holds(b));
+  // Both lanes tested without a branch between them.
+  return static_cast<int>(anyLane(holds(a))) | static_cast<int>(anyLane(holds(b)));
 }
 
 // The first sample j in from..to-1 whose degree `holds`, or -1; four
