@@ -1,6 +1,7 @@
 #include "lingset.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,12 +213,19 @@ int CBasicSettings::importUserTerms(CBasicSettings* other) {
   return 0;
 }
 
+double CBasicSettings::userTermDegree(int i, double x) const {
+  const CFuzzySet* set = static_cast<CFuzzySet*>(namedItemAt(m_userTerms, i)->m_item);
+  const double inside = clampValue(set->getUnivLow(), x, set->getUnivHigh());
+  return set->membership(&inside);
+}
+
 bool CBasicSettings::bestUserTerm(double x, CLingTerm* out) {
-  if (m_userTerms.m_nSize == 0) return false;
+  // A value that is not a number fits no term.
+  if (m_userTerms.m_nSize == 0 || std::isnan(x)) return false;
   double best = -1.0;
   int winner = 0;
   for (int i = 0; i < m_userTerms.m_nSize; i++) {
-    const double degree = static_cast<CFuzzySet*>(namedItemAt(m_userTerms, i)->m_item)->membership(&x);
+    const double degree = userTermDegree(i, x);
     if (degree > best) {
       best = degree;
       winner = i;

@@ -182,7 +182,8 @@ class CBasicSettings : public CSettings {
   virtual int parseLingTerm(const char* text, CLingTerm* term);
   // Appends copies of the user terms of `other` built on this context.
   virtual int importUserTerms(CBasicSettings* other);
-  // The user term in which x has the highest degree; false when there is none.
+  // The user term in which x has the highest degree; false when there is
+  // none, or when x is NaN.
   virtual bool bestUserTerm(double x, CLingTerm* out);
   virtual int matchTerm(char*& cursor);
   virtual int matchUnaryOper(char*& cursor);
@@ -206,6 +207,9 @@ class CBasicSettings : public CSettings {
 
   double low() const { return context().low; }
   double high() const { return context().high; }
+  // The degree of x in user term i, with x moved into the universe the term
+  // was made on (x not NaN).
+  double userTermDegree(int i, double x) const;
 
  protected:
   // A quadratic set with the given parameters; the parameters are taken as

@@ -3,6 +3,7 @@
 // and the order of two term texts.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -132,15 +133,24 @@ double CLinguisticSettings::typicalValue(const CLingTerm& term) {
 
 namespace {
 
-void describeByZero(CLingTerm* out, int sign) {
-  out->m_term = TERM_ZERO;
+// A term without hedge.
+void describeBy(CLingTerm* out, int term, int sign) {
+  out->m_term = term;
   out->m_hedge = HEDGE_NONE;
   out->m_sign = sign;
 }
 
+// (x - low) / (high - low); when the width overflows, both differences are
+// halved first.
+double shareOf(double x, double low, double high) {
+  if (std::isfinite(high - low)) return (x - low) / (high - low);
+  return (x / 2 - low / 2) / (high / 2 - low / 2);
+}
+
 // The value x on the normalised scale as t in (0, 1], with the sign of its
-// half of a symmetric context. False when x is described by zero, which
-// `out` then holds.
+// half of a symmetric context. False when x is described by zero, or by
+// undef when it has no place on the scale (NaN, a context without width);
+// `out` then holds that term.
 bool normalise(const CLinguisticSettings& s, double x, CLingTerm* out, double& t, int& sign) {
   const double low = s.low(), high = s.high();
   if (s.m_symmetric == 1) {
@@ -148,15 +158,19 @@ bool normalise(const CLinguisticSettings& s, double x, CLingTerm* out, double& t
     t = x < 0 ? x / low : x / high;
   } else {
     sign = 0;
-    t = (x - low) / (high - low);
+    t = shareOf(x, low, high);
     if (t < 0) {
-      describeByZero(out, 0);
+      describeBy(out, TERM_ZERO, 0);
       return false;
     }
   }
+  if (std::isnan(t)) {
+    describeBy(out, TERM_UNDEF, 0);
+    return false;
+  }
   t = std::min(t, 1.0);
   if (t != 0) return true;
-  describeByZero(out, sign);
+  describeBy(out, TERM_ZERO, sign);
   return false;
 }
 
@@ -179,8 +193,7 @@ void searchScale(CLinguisticSettings& s, Search& search, double t, const Candida
 void searchUserTerms(CLinguisticSettings& s, Search& search, double x, CLingTerm* out) {
   const int userRank = rankOf(TERM_USER, HEDGE_NONE);
   for (int i = 0; i < s.m_userTerms.m_nSize; i++) {
-    const CFuzzySet* set = static_cast<CFuzzySet*>(namedItemAt(s.m_userTerms, i)->m_item);
-    if (search.takes(set->membership(&x), userRank)) {
+    if (search.takes(s.userTermDegree(i, x), userRank)) {
       out->m_term = TERM_USER;
       out->m_userIndex = i;
     }

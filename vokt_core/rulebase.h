@@ -133,7 +133,8 @@ class CRuleBase {
 
   // Variables without rules: entry i gets linguistic settings over dimension
   // i of contexts and becomes an antecedent for role 0, a succedent for
-  // role 1, and nothing for any other role.
+  // role 1, and nothing for any other role. A negative count is refused
+  // with an ESyntax*.
   CRuleBase(int nAnt, int nSuc, const char* const* names, const int* roles, const CUniverse* contexts,
             int discretization);
   // The rule "me" -> "me" (type 0) or "me" -> "0.5" (any other type) over
@@ -143,6 +144,7 @@ class CRuleBase {
   // Replace every rule. Row-major cells: per rule its enabled marker (null:
   // disabled), then its antecedent and succedent texts. Column-major: every
   // rule's marker, then per variable the texts of every rule. No term check.
+  // A negative nRules is refused with an ESyntax* and changes nothing.
   void setRules(const char* const* cells, int nRules);
   void setRulesByColumns(const char* const* cells, int nRules);
   // Replaces every rule by the rows (nAnt + nSuc texts each), then runs the

@@ -25,6 +25,11 @@ char* heapText(const char* text) {
   return copy;
 }
 
+// A count below 0 is refused before anything is changed.
+void refuseNegative(int count, const char* message) {
+  if (count < 0) throw new ESyntax(message, 0, nullptr);
+}
+
 void appendVariable(CDynArray& list, CVariable* variable) { list.setAtGrowing(list.m_nSize, variable); }
 
 // A variable taking over its settings; neither leaks when appending fails.
@@ -126,6 +131,7 @@ struct CellMatrix {
 };
 
 void replaceRules(CRuleBase& rb, const CellMatrix& matrix, int nRules) {
+  refuseNegative(nRules, "negative number of rules");
   delete[] rb.m_fired;
   delete[] rb.m_enabled;
   delete[] rb.m_ruleSpecificity;
@@ -275,6 +281,8 @@ std::unique_ptr<CRuleBase> CRuleBase::derive(const int* ruleMask, const int* rol
 CRuleBase::CRuleBase(int nAnt, int nSuc, const char* const* names, const int* roles,
                      const CUniverse* contexts, int discretization)
     : CRuleBase() {
+  refuseNegative(nAnt, "negative number of antecedent variables");
+  refuseNegative(nSuc, "negative number of succedent variables");
   m_description = heapText("Ahoj");
   for (int i = 0; i < nAnt + nSuc; ++i) {
     if (roles[i] != 0 && roles[i] != 1) continue;

@@ -20,6 +20,12 @@ CInterval* copyBounds(const CInterval* src, int32_t dim) {
 double lowOf(const CACut& cut) { return cut.m_intervals[0][0].low; }
 double highOf(const CACut& cut) { return cut.m_intervals[0][0].high; }
 
+// Both operands have a dimension 0 to read: a cut without a dimension has
+// no interval to compute with.
+void checkDimensions(const CACut& aCut1, const CACut& aCut2) {
+  VOKT_ASSERT(aCut1.m_dim >= 1 && aCut2.m_dim >= 1);
+}
+
 // [min, max] of four values as a one-box cut.
 CACut spanOf(double a, double b, double c, double d) {
   return CACut(std::min({a, b, c, d}), std::max({a, b, c, d}));
@@ -144,6 +150,7 @@ bool CACut::isSupersetOf(const CACut& aCut1, const CACut& aCut2) { return isSubs
 
 double CACut::distance(const CACut& aCut1, const CACut& aCut2) {
   VOKT_ASSERT(aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1);
+  checkDimensions(aCut1, aCut2);
   return std::max(std::abs(highOf(aCut1) - highOf(aCut2)), std::abs(lowOf(aCut1) - lowOf(aCut2)));
 }
 
@@ -151,22 +158,26 @@ double CACut::distance(const CACut& aCut1, const CACut& aCut2) {
 
 CACut operator+(const CACut& aCut1, const CACut& aCut2) {
   VOKT_ASSERT(aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1);
+  checkDimensions(aCut1, aCut2);
   return CACut(lowOf(aCut1) + lowOf(aCut2), highOf(aCut1) + highOf(aCut2));
 }
 
 CACut operator-(const CACut& aCut1, const CACut& aCut2) {
   VOKT_ASSERT(aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1);
+  checkDimensions(aCut1, aCut2);
   return CACut(lowOf(aCut1) - highOf(aCut2), highOf(aCut1) - lowOf(aCut2));
 }
 
 CACut operator*(const CACut& aCut1, const CACut& aCut2) {
   VOKT_ASSERT(aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1);
+  checkDimensions(aCut1, aCut2);
   double l1 = lowOf(aCut1), h1 = highOf(aCut1), l2 = lowOf(aCut2), h2 = highOf(aCut2);
   return spanOf(l1 * l2, l1 * h2, h1 * l2, h1 * h2);
 }
 
 CACut operator/(const CACut& aCut1, const CACut& aCut2) {
   VOKT_ASSERT(aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0)));
+  checkDimensions(aCut1, aCut2);
   double l1 = lowOf(aCut1), h1 = highOf(aCut1), l2 = lowOf(aCut2), h2 = highOf(aCut2);
   return spanOf(l1 / l2, l1 / h2, h1 / l2, h1 / h2);
 }

@@ -433,6 +433,8 @@ TEST(ChainProgram, ErrorsOfTheRuleFileNameTheFileAndThePartOfIt) {
       {"settings=linguistic", "settings=" + std::string(100, 'z'),
        ", at '" + std::string(64, 'z') + "...' (100 bytes)", "unknown type of settings "},
       {"NumberOfRules=10", "NumberOfRules=0", "", "bad value of NumberOfRules"},
+      {"InfMethod=Logical_Deduction", "InfMethod=Takagi-Sugeno Inference", ", at 'Takagi-Sugeno Inference'",
+       "Takagi-Sugeno inference needs a takagi_sugeno or singleton description"},
       {"\nRULES\n", "\n", "", "error in rules"},
       {"\"ve sm\"", "\"very nothing\"", "", "Terms that do not parse in rule 1 antecedent 'drop'."},
   };

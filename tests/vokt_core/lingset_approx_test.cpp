@@ -128,6 +128,32 @@ TEST(Approximation, DescribesAValueByTheBestFittingScaleTerm) {
   EXPECT_EQ((Described{"ze", 1}), approximated(symmetric, -0.0, 2));
 }
 
+// NaN, and any value on a context without width, has no place on the
+// scale: undef, without hedge or sign.
+TEST(Approximation, AValueWithoutAPlaceOnTheScaleIsUndef) {
+  CLinguisticSettings context(0, 10), symmetric(-10, 10), point(5, 5);
+  for (CLinguisticSettings* s : {&context, &symmetric})
+    for (int mode : {0, 2}) {
+      CLingTerm term(TERM_BIG, HEDGE_EX, 0, 0);
+      term.m_sign = 1;
+      term.m_userIndex = 4;
+      s->approximate(std::nan(""), &term, mode);
+      EXPECT_EQ((Described{"undef", 0}), describe(term));
+      EXPECT_EQ(4, term.m_userIndex);
+    }
+  EXPECT_EQ((Described{"undef", 0}), approximated(point, 5, 2));
+}
+
+// A context wider than the largest double: the value's place on it is
+// still found, as on a context of the same proportions.
+TEST(Approximation, AContextWhoseWidthOverflows) {
+  CLinguisticSettings huge(-1.6e308, 1.7e308), small(-16, 17);
+  for (double x : {1.4e308, 0.0, -1e308})
+    EXPECT_EQ(approximated(small, x * 1e-307, 2), approximated(huge, x, 2)) << x;
+  EXPECT_EQ((Described{"ex bi", 0}), approximated(huge, HUGE_VAL, 2));
+  EXPECT_EQ((Described{"ze", 0}), approximated(huge, -HUGE_VAL, 2));
+}
+
 TEST(Approximation, WritesOnlyTheTermHedgeAndSign) {
   CLinguisticSettings s(0, 1);
   CLingTerm term;
@@ -185,6 +211,41 @@ TEST(ApproximationWithUserTerms, UserTermsSeeTheValueItself) {
   symmetric.approximateWithUserTerms(-0.5, &term, 2);
   EXPECT_EQ(TERM_USER, term.m_term);
   EXPECT_EQ(-1, term.m_sign);
+}
+
+// Above the context t is clamped to 1, and the user terms read the value at
+// the nearer bound of the universe they were made on; so below a symmetric
+// context.
+TEST(ApproximationWithUserTerms, ValuesOutsideTheUserTermsUniverseAreReadAtItsBound) {
+  CLinguisticSettings s(0, 10);
+  addUserTerm(s, "top", new CFuzzyTriangSet(8, 10, 10, 0, 10));
+  CLinguisticSettings symmetric(-10, 10);
+  addUserTerm(symmetric, "cold", new CFuzzyTriangSet(-10, -10, -8, -10, 10));
+  const struct {
+    CLinguisticSettings* s;
+    double x;
+    int sign;
+  } cases[] = {{&s, 25, 0},
+               {&s, std::nextafter(10.0, 11.0), 0},
+               {&s, HUGE_VAL, 0},
+               {&symmetric, -20, -1},
+               {&symmetric, -HUGE_VAL, -1}};
+  for (const auto& c : cases) {
+    CLingTerm term;
+    EXPECT_EQ(0, c.s->approximateWithUserTerms(c.x, &term, 2));
+    EXPECT_EQ(TERM_USER, term.m_term) << c.x;
+    EXPECT_EQ(0, term.m_userIndex) << c.x;
+    EXPECT_EQ(c.sign, term.m_sign) << c.x;
+  }
+
+  // The context moved after the term was made; the term keeps its universe.
+  s.m_mainUniv.bound(0).high = 20;
+  CLingTerm term;
+  s.approximateWithUserTerms(15, &term, 2);
+  EXPECT_EQ(TERM_USER, term.m_term);
+
+  s.approximateWithUserTerms(std::nan(""), &term, 2);
+  EXPECT_EQ((Described{"undef", 0}), describe(term));
 }
 
 TEST(CompareTexts, OrdersTermsOnTheScaleAndOtherTextsByTheirLetters) {

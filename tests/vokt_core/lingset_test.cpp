@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -357,6 +358,34 @@ TEST(BasicSettings, BestUserTerm) {
   EXPECT_EQ(out.m_userIndex, 0);
   EXPECT_TRUE(s.bestUserTerm(9, &out));
   EXPECT_EQ(out.m_userIndex, 3);
+}
+
+// A value outside the universe the terms were made on is read at its nearer
+// bound; a value that is not a number fits no term.
+TEST(BasicSettings, BestUserTermOfValuesOutsideTheUniverse) {
+  CBasicSettings s(0, 10);
+  appendUserTerm(s, {"low"}, new CFuzzyTriangSet(0, 0, 6, 0, 10));
+  appendUserTerm(s, {"high"}, new CFuzzyTriangSet(4, 10, 10, 0, 10));
+  const struct {
+    double x;
+    int winner;
+  } cases[] = {{25, 1}, {std::nextafter(10.0, 11.0), 1}, {HUGE_VAL, 1}, {-5, 0}, {-HUGE_VAL, 0}};
+  for (const auto& c : cases) {
+    CLingTerm out;
+    EXPECT_TRUE(s.bestUserTerm(c.x, &out)) << c.x;
+    EXPECT_EQ(out.m_userIndex, c.winner) << c.x;
+  }
+  // The context moved after the terms were made: they keep their universe.
+  s.m_mainUniv.bound(0).high = 20;
+  CLingTerm out;
+  EXPECT_TRUE(s.bestUserTerm(15, &out));
+  EXPECT_EQ(out.m_userIndex, 1);
+
+  out = term(TERM_SMALL, HEDGE_VE, -1);
+  out.m_userIndex = 7;
+  EXPECT_FALSE(s.bestUserTerm(std::nan(""), &out));
+  EXPECT_EQ(out.m_term, TERM_SMALL);
+  EXPECT_EQ(out.m_userIndex, 7);
 }
 
 TEST(BasicSettings, BestUserTermWithNoDegreeAnywhere) {

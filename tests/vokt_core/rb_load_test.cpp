@@ -272,8 +272,6 @@ TEST(RuleFileReader, MethodValuesMatchTheLongestKeywordOrIdentifier) {
       {"LZadInfCrispProd", LZadInfCrispProd},
       {"Fuzzy_Approximation-func_luk and a remark", LZadInfCrispLuk},
       {"  \n LLogInfCrisp", LLogInfCrisp},
-      {"Takagi-Sugeno Inference", ruleFileInferenceTable[5].method},
-      {"LLinCInfCrisp", ruleFileInferenceTable[5].method},
   };
   for (const auto& c : inference) {
     SCOPED_TRACE(c.value);
@@ -281,6 +279,15 @@ TEST(RuleFileReader, MethodValuesMatchTheLongestKeywordOrIdentifier) {
     const std::string line = std::string("InfMethod=") + c.value + "\n";
     ASSERT_TRUE(loadText(rb, replaced(kGood, "InfMethod=Logical_Deduction\n", line.c_str())).loaded);
     EXPECT_EQ(c.method, rb.m_infMethod);
+  }
+  // Takagi-Sugeno inference, by either name, in a file of its own description.
+  for (const char* value : {"Takagi-Sugeno Inference", "LLinCInfCrisp"}) {
+    SCOPED_TRACE(value);
+    CRuleBase rb;
+    const std::string line = std::string("InfMethod=") + value + "\n";
+    ASSERT_TRUE(
+        loadText(rb, replaced(kTakagiSugeno, "InfMethod=Takagi-Sugeno Inference\n", line.c_str())).loaded);
+    EXPECT_EQ(ruleFileInferenceTable[5].method, rb.m_infMethod);
   }
 
   const struct {
@@ -689,6 +696,16 @@ const Refusal refusals[] = {
      {{"InfMethod=Logical_Deduction", "InfMethod=Bayes"}},
      "unknown type of inference method ",
      "Bayes",
+     nullptr},
+    {"Takagi-Sugeno inference in a linguistic description",
+     {{"InfMethod=Logical_Deduction", "InfMethod=Takagi-Sugeno Inference"}},
+     "Takagi-Sugeno inference needs a takagi_sugeno or singleton description",
+     "Takagi-Sugeno Inference",
+     nullptr},
+    {"Takagi-Sugeno inference by its identifier in a file declared linguistic",
+     {{"InfMethod=Logical_Deduction", "TypeOfDescription=linguistic\nInfMethod=LLinCInfCrisp"}},
+     "Takagi-Sugeno inference needs a takagi_sugeno or singleton description",
+     "LLinCInfCrisp",
      nullptr},
     {"no DefuzzMethod",
      {{"DefuzzMethod=ModifiedCenterOfGravity\n", ""}},

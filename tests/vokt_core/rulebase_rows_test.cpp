@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -106,6 +107,17 @@ TEST_F(RuleRowsTest, NoRulesLeaveEmptyColumnsAndValuesAndEmptyBuffers) {
   EXPECT_NE(nullptr, rb.m_ruleSpecificity);
   EXPECT_EQ("", rb.rulesTable());
   EXPECT_EQ(0, rb.getRuleRows()->rows.size());
+}
+
+TEST_F(RuleRowsTest, ANegativeRuleCountIsRefusedAndChangesNothing) {
+  const char* cells[] = {"", "sm", "me", "bi"};
+  rb.setRules(cells, 1);
+  for (int nRules : {-1, INT_MIN}) {
+    EXPECT_EQ("negative number of rules", refusal([&] { rb.setRules(nullptr, nRules); }));
+    EXPECT_EQ("negative number of rules", refusal([&] { rb.setRulesByColumns(nullptr, nRules); }));
+  }
+  expectRows({row({"sm", "me", "bi"})}, rules());
+  EXPECT_EQ(3, rb.m_values.m_nSize);
 }
 
 TEST(RuleRowList, UniqueModeCountsEqualRowsAndTheOtherModeKeepsThem) {
@@ -400,6 +412,16 @@ TEST(RuleBaseWithoutFile, VariablesFromNamesRolesAndContexts) {
   EXPECT_NE(nullptr, rb.m_enabled);
   EXPECT_NE(nullptr, rb.m_inputs);
   EXPECT_EQ(-1, rb.m_firedCount);
+}
+
+TEST(RuleBaseWithoutFile, NegativeVariableCountsAreRefused) {
+  const char* names[] = {"a", "b"};
+  const int roles[] = {0, 1};
+  const CUniverse contexts(0, 1, 2);
+  EXPECT_EQ("negative number of antecedent variables",
+            refusal([&] { CRuleBase rb(-1, 2, names, roles, &contexts, 11); }));
+  EXPECT_EQ("negative number of succedent variables",
+            refusal([&] { CRuleBase rb(2, -1, names, roles, &contexts, 11); }));
 }
 
 TEST(RuleBaseWithoutFile, DefaultRuleBaseOfEachDescriptionType) {

@@ -158,6 +158,28 @@ TEST(ACutDeathTest, OperandChecks) {
   for (const Case& k : cases) EXPECT_DEATH(k.run(), assertion(k.text)) << k.text;
 }
 
+// A box without a dimension has no interval to read, on either side.
+TEST(ACutDeathTest, OperandsWithoutADimension) {
+  const CACut one(1.0, 2.0);
+  const CACut noDim(1, 0);
+  const CACut negativeDim(1, -1);
+  const std::function<void()> runs[] = {
+      [&] { noDim + one; },
+      [&] { one + noDim; },
+      [&] { noDim - one; },
+      [&] { one - negativeDim; },
+      [&] { noDim* one; },
+      [&] { one* noDim; },
+      [&] { noDim / one; },
+      [&] { CACut::distance(noDim, one); },
+      [&] { CACut::distance(one, negativeDim); },
+  };
+  for (const auto& run : runs) EXPECT_DEATH(run(), assertion("aCut1.m_dim >= 1 && aCut2.m_dim >= 1"));
+  // A divisor without a dimension contains every point, 0 among them.
+  EXPECT_DEATH(one / noDim,
+               assertion("aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))"));
+}
+
 TEST(Numeric, SmallFunctions) {
   EXPECT_EQ(midpoint(1.0, 2.0), 1.5);
   EXPECT_EQ(interpolate(0.5, 0.0, 1.0, 10.0, 20.0), 15.0);
