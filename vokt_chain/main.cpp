@@ -192,8 +192,8 @@ int rowOption(const char* option, const std::string& text, int rows) {
   int row = 0;
   const std::from_chars_result read = std::from_chars(text.data(), end, row);
   if (read.ec != std::errc() || read.ptr != end || row < 1 || row > rows)
-    throw UsageError(std::string(option) + " needs a row number from 1 to " + std::to_string(rows) + ", not " +
-                     quoted(text));
+    throw UsageError(std::string(option) + " needs a row number from 1 to " + std::to_string(rows) +
+                     ", not " + quoted(text));
   return row;
 }
 

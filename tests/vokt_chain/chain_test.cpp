@@ -533,7 +533,7 @@ TEST(ChainProgram, HelpExplainsEveryOptionAndMethod) {
                              "--samples", "--library-dir", "--help"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   for (const std::string& rows : {"from 1 to " + std::to_string(inferenceMethodCount),
-                                 "from 1 to " + std::to_string(defuzzificationMethodCount)})
+                                  "from 1 to " + std::to_string(defuzzificationMethodCount)})
     EXPECT_NE(run.out.find("a whole number " + rows), std::string::npos) << rows;
   // The two lines of a row in its table.
   const auto entry = [&run](const std::string& title, int row) {
