@@ -97,10 +97,12 @@ Options:
                              order. Default: the antecedent contexts of FILE
   -o, --output LOW,HIGH      universe of the output variable.
                              Default: the context of FILE's succedent variable
-  -m, --inference N          inference method, row N of the table below.
+  -m, --inference N          inference method, row N of the table below,
+                             a whole number from 1 to 8.
                              Default: the method FILE names
   -d, --defuzzification N    defuzzification method, row N of the table
-                             below. Default: the method FILE names
+                             below, a whole number from 1 to 7.
+                             Default: the method FILE names
   -s, --samples PATH         the CSV samples; '-' is standard input. A
                              positional SAMPLES argument does the same.
                              Default: standard input
@@ -183,11 +185,16 @@ bool parseNumber(const std::string& text, double& value) {
   return onlyBlanks(end, last);
 }
 
-double numberOption(const char* option, const std::string& text) {
-  double value;
-  if (!parseNumber(text, value))
-    throw UsageError(std::string(option) + " needs a number, not " + quoted(text));
-  return value;
+// A row of a method table of `rows` rows, counted from 1: a whole number
+// written in digits alone.
+int rowOption(const char* option, const std::string& text, int rows) {
+  const char* const end = text.data() + text.size();
+  int row = 0;
+  const std::from_chars_result read = std::from_chars(text.data(), end, row);
+  if (read.ec != std::errc() || read.ptr != end || row < 1 || row > rows)
+    throw UsageError(std::string(option) + " needs a row number from 1 to " + std::to_string(rows) +
+                     ", not " + quoted(text));
+  return row;
 }
 
 chain::Universe universeOption(const char* option, const std::string& text) {
@@ -225,10 +232,10 @@ Options parseOptions(int argc, char** argv) {
         o.output = universeOption("--output", optarg);
         break;
       case 'm':
-        o.inference = numberOption("--inference", optarg);
+        o.inference = rowOption("--inference", optarg, inferenceMethodCount);
         break;
       case 'd':
-        o.defuzzification = numberOption("--defuzzification", optarg);
+        o.defuzzification = rowOption("--defuzzification", optarg, defuzzificationMethodCount);
         break;
       case 's':
         o.samples = optarg;

@@ -76,4 +76,6 @@ static void mdlOutputs(SimStruct* S, int_T) {
   });
 }
 
+#include "frame_terminate.h"
+
 #include "simulink.c"

@@ -40,4 +40,6 @@ static void mdlOutputs(SimStruct* S, int_T) {
   qiv::evaluateBlock(S, [S] { qiv::evaluateNode(S, {qiv::readObjectSignal(S, 0)}); });
 }
 
+#include "frame_terminate.h"
+
 #include "simulink.c"

@@ -1,9 +1,10 @@
-// The S-function callbacks that a block hands to its frame, in lifecycle
-// order. A block source defines `static const qiv::BlockFrame kFrame`, and the
-// MDL_* macros of the dimension and frame callbacks it registers, then
-// includes this header; every block registers the parameter check and the
-// port data-type callbacks. The block defines mdlStart and mdlOutputs, and
-// any optional callback of its own, itself.
+// The S-function callbacks that a block hands to its frame up to the start,
+// in lifecycle order. A block source defines `static const qiv::BlockFrame
+// kFrame`, and the MDL_* macros of the dimension and frame callbacks it
+// registers, then includes this header; every block registers the parameter
+// check and the port data-type callbacks. The block then defines any optional
+// callback of its own, mdlStart and mdlOutputs itself, and includes
+// frame_terminate.h for the last callback.
 #ifndef QIV_FRAME_CALLBACKS_H
 #define QIV_FRAME_CALLBACKS_H
 
@@ -19,6 +20,8 @@ static void mdlInitializeSizes(SimStruct* S) { qiv::initializeSizes(S, kFrame); 
 #if defined(MDL_CHECK_PARAMETERS)
 static void mdlCheckParameters(SimStruct* S) { qiv::checkParameters(S, kFrame); }
 #endif
+
+static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
 
 #if defined(MDL_SET_INPUT_PORT_DATA_TYPE)
 static void mdlSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
@@ -53,9 +56,5 @@ static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frame) {
   qiv::setInputPortFrameData(S, port, frame);
 }
 #endif
-
-static void mdlInitializeSampleTimes(SimStruct* S) { qiv::initializeSampleTimes(S); }
-
-static void mdlTerminate(SimStruct* S) { qiv::releaseWorkObjects(S, kFrame); }
 
 #endif

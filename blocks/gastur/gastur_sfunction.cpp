@@ -57,4 +57,6 @@ static void mdlOutputs(SimStruct* S, int_T) {
   });
 }
 
+#include "frame_terminate.h"
+
 #include "simulink.c"

@@ -53,4 +53,6 @@ static void mdlOutputs(SimStruct* S, int_T) {
   });
 }
 
+#include "frame_terminate.h"
+
 #include "simulink.c"

@@ -58,4 +58,6 @@ static void mdlOutputs(SimStruct* S, int_T) {
   qiv::evaluateBlock(S, [S] { qiv::evaluateNode(S, {}); });
 }
 
+#include "frame_terminate.h"
+
 #include "simulink.c"

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "esyntax.h"
-#include "rulebase.h"
+#include <vokt/esyntax.h>
+#include <vokt/rulebase.h>
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

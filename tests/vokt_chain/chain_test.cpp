@@ -401,8 +401,6 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
       {heater + " /tmp", "", 1, "vokt-chain: cannot read the samples '/tmp'\n"},
       {heater + " >/dev/full", "1,1\n", 1, "vokt-chain: cannot write the output\n"},
       {heater + " >&-", "1,1\n", 1, "vokt-chain: cannot write the output: standard output is closed\n"},
-      {heater + " --inference many", "", 2,
-       "vokt-chain: --inference needs a number, not 'many'\nTry 'vokt-chain --help'.\n"},
       {"", "", 2, "vokt-chain: --rules FILE is required\nTry 'vokt-chain --help'.\n"},
       {heater + " -zq", "", 2, "vokt-chain: unknown option -z\nTry 'vokt-chain --help'.\n"},
       {heater + " --help=x", "", 2, "vokt-chain: unknown option --help=x\nTry 'vokt-chain --help'.\n"},
@@ -412,6 +410,52 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
     EXPECT_EQ(run.status, c.status) << c.arguments;
     EXPECT_EQ(run.err, c.err) << c.arguments;
     EXPECT_EQ(run.out.find("vokt-chain"), std::string::npos) << c.arguments;
+  }
+}
+
+// A method row is a whole number of its table, written in digits; anything
+// else is a wrong option, refused before any file is read (neither the rule
+// file nor the samples here exist). A row the table holds passes, also one
+// that the chain then refuses.
+TEST(ChainProgram, MethodRowsAreWholeRowsOfTheirTables) {
+  const std::string missing = "--rules /nonexistent.rules /nonexistent.csv ";
+  const std::string inference = "needs a row number from 1 to 8, not ";
+  const std::string defuzzification = "needs a row number from 1 to 7, not ";
+  const struct {
+    std::string options;
+    std::string refusal;  // empty: the row passes
+  } cases[] = {
+      {"-m 2.5", "--inference " + inference + "'2.5'"},
+      {"-d 1.5", "--defuzzification " + defuzzification + "'1.5'"},
+      {"-m 0", "--inference " + inference + "'0'"},
+      {"-m 9", "--inference " + inference + "'9'"},
+      {"-m -1", "--inference " + inference + "'-1'"},
+      {"-d 0", "--defuzzification " + defuzzification + "'0'"},
+      {"-d 8", "--defuzzification " + defuzzification + "'8'"},
+      {"--inference=", "--inference " + inference + "''"},
+      {"--inference many", "--inference " + inference + "'many'"},
+      {"-m 1x", "--inference " + inference + "'1x'"},
+      {"-m ' 1'", "--inference " + inference + "' 1'"},
+      {"-m '1 '", "--inference " + inference + "'1 '"},
+      {"-m +1", "--inference " + inference + "'+1'"},
+      {"-m 1e0", "--inference " + inference + "'1e0'"},
+      {"-m 0x2", "--inference " + inference + "'0x2'"},
+      {"-d 99999999999999999999", "--defuzzification " + defuzzification + "'99999999999999999999'"},
+      {"-m 2 -d 7.0", "--defuzzification " + defuzzification + "'7.0'"},
+      {"-m 1 -d 7", ""},
+      {"--inference=8 --defuzzification=1", ""},
+      {"-m 08 -d 01", ""},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runProgram(missing + c.options);
+    EXPECT_EQ(run.out, "") << c.options;
+    if (c.refusal.empty()) {
+      EXPECT_EQ(run.status, 1) << c.options;
+      EXPECT_NE(run.err.find("rule file '/nonexistent.rules'"), std::string::npos) << c.options << run.err;
+    } else {
+      EXPECT_EQ(run.status, 2) << c.options;
+      EXPECT_EQ(run.err, "vokt-chain: " + c.refusal + "\nTry 'vokt-chain --help'.\n") << c.options;
+    }
   }
 }
 
@@ -490,6 +534,9 @@ TEST(ChainProgram, HelpExplainsEveryOptionAndMethod) {
   for (const char* option : {"--rules", "--input", "--output", "--inference", "--defuzzification",
                              "--samples", "--library-dir", "--help"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  for (const std::string& rows : {"from 1 to " + std::to_string(inferenceMethodCount),
+                                  "from 1 to " + std::to_string(defuzzificationMethodCount)})
+    EXPECT_NE(run.out.find("a whole number " + rows), std::string::npos) << rows;
   // The two lines of a row in its table.
   const auto entry = [&run](const std::string& title, int row) {
     const size_t table = run.out.find(title);
