@@ -1,8 +1,8 @@
 // Fuzz target of the rule-file reader and writer: every input, taken as the
 // bytes of a rule file, must end in a rule base or in an error record of the
 // reader; every rule base read must write, read back and write again to the
-// same rule base and the same bytes (or be refused by the writer for a text
-// that would not read back whole).
+// same rule base and the same bytes, and evaluate as before at a few inputs
+// (or be refused by the writer for a text that would not read back whole).
 
 #include <unistd.h>
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // that starts at 0, passed through by the term check.
   }
   if (loaded) {
-    const std::string fault = roundtrip::roundTripFault(ruleBase, writtenPath, true);
+    const std::string fault = roundtrip::roundTripFault(ruleBase, writtenPath, true, 4);
     if (!fault.empty()) {
       std::fprintf(stderr, "round trip: %s\n", fault.c_str());
       std::abort();
