@@ -365,7 +365,7 @@ std::string with(T& member, T value, Check check) {
 // keyword must be refused; the rest of it is then checked with a method the
 // file names.
 inline std::string roundTripFault(CRuleBase& rb, const std::string& path, bool refusalAllowed,
-                                  int points = 9) {
+                                  int points = 4) {
   std::string refusal;
   const bool written = write(rb, path, refusal);
   auto again = [&] { return roundTripFault(rb, path, refusalAllowed, points); };

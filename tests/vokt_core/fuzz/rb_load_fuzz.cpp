@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // that starts at 0, passed through by the term check.
   }
   if (loaded) {
-    const std::string fault = roundtrip::roundTripFault(ruleBase, writtenPath, true, 4);
+    const std::string fault = roundtrip::roundTripFault(ruleBase, writtenPath, true);
     if (!fault.empty()) {
       std::fprintf(stderr, "round trip: %s\n", fault.c_str());
       std::abort();
