@@ -233,6 +233,9 @@ struct CScaleParams {
   double m_centOfTerms;
 };
 
+// The scale of new linguistic settings.
+const CScaleParams defaultScaleParams = {0.05, 0.94, 0.304, 0.4};
+
 const int SCALE_ENTRY_COUNT = 25;
 
 class CLinguisticSettings : public CBasicSettings {

@@ -63,11 +63,7 @@ void limitRight(double q[6], double limit, double lambdaR) {
 }  // namespace
 
 CLinguisticSettings::CLinguisticSettings(double low, double high) : CBasicSettings(low, high) {
-  m_smc2 = 0.05;
-  m_bic1 = 0.94;
-  m_mea1 = 0.304;
-  m_centOfTerms = 0.4;
-  deriveTermParams();
+  setScaleParams(defaultScaleParams);
   for (const auto& entry : scaleEntries)
     m_lingTerms.setAtGrowing(m_lingTerms.m_nSize, new CLingTerm(entry.term, entry.hedge, 0, 0));
   computeHedgeCoefficients();

@@ -5,6 +5,7 @@
 // reader would not give back whole (see the checks below) is refused.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -102,13 +103,50 @@ void checkTerm(const std::string& term) {
 
 // ---- pieces of the file ----
 
-// "%g" with '.' as the decimal point, also where the host gave this thread
-// a locale of its own.
-std::string real(double x) {
-  const ClassicNumbers classic;
+// How the reader reads a real: contexts in double precision, scale and set
+// parameters in single precision.
+enum class Precision { Double, Single };
+
+double readBack(const std::string& text, Precision precision) {
+  return precision == Precision::Single ? std::strtof(text.c_str(), nullptr)
+                                        : std::strtod(text.c_str(), nullptr);
+}
+
+std::string withDigits(double x, int digits) {
   char text[64];
-  std::snprintf(text, sizeof text, "%g", x);
+  std::snprintf(text, sizeof text, "%.*g", digits, x);
   return text;
+}
+
+// x as "%g" where the reader reads that as it reads x written in full (x
+// itself in double precision, the float nearest to x in single), else that
+// value in the fewest digits that read back as it (at most 9 for a float,
+// 17 for a double); '.' as the decimal point, also where the host gave this
+// thread a locale of its own.
+std::string real(double x, Precision precision) {
+  const ClassicNumbers classic;
+  const double stored = readBack(withDigits(x, 17), precision);
+  std::string text = withDigits(x, 6);
+  for (int digits = 7; digits <= 17 && readBack(text, precision) != stored; ++digits)
+    text = withDigits(stored, digits);
+  return text;
+}
+
+// The scale of new settings, whose doubles no float equals: a file without
+// the scale line gives it back exactly, one with the line would not. A scale
+// read from a line is in floats and keeps its line.
+bool isDefaultScale(const CScaleParams& p) {
+  const CScaleParams& d = defaultScaleParams;
+  return p.m_smc2 == d.m_smc2 && p.m_bic1 == d.m_bic1 && p.m_mea1 == d.m_mea1 &&
+         p.m_centOfTerms == d.m_centOfTerms;
+}
+
+std::string scaleLine(const CLinguisticSettings& settings) {
+  const CScaleParams p = settings.getScaleParams();
+  if (isDefaultScale(p)) return "";
+  auto single = [](double x) { return real(x, Precision::Single); };
+  return " lingparams=" + single(p.m_smc2) + " " + single(p.m_mea1) + " " + single(p.m_centOfTerms) + " " +
+         single(p.m_bic1) + "\n";
 }
 
 std::string typeNameOf(CSettings* settings) {
@@ -197,7 +235,7 @@ std::string userTermBlock(const CNamedItem& term) {
   text += std::string("\n  type=") + set->typeName() + "\n  parameters=";
   double params[6];
   set->getParams(params);
-  for (int k = 0; k < set->paramCount(); ++k) text += " " + real(params[k]);
+  for (int k = 0; k < set->paramCount(); ++k) text += " " + real(params[k], Precision::Single);
   return text + "\n End_UserTerm\n";
 }
 
@@ -227,14 +265,12 @@ std::string userTermBlocks(CBasicSettings& settings, int first) {
 std::string settingsLines(const CVariable& v) {
   const std::string type = typeNameOf(v.m_settings);
   const CInterval& context = v.context();
-  std::string text =
-      " settings=" + type + "\n context=<" + real(context.low) + "," + real(context.high) + ">\n";
+  std::string text = " settings=" + type + "\n context=<" + real(context.low, Precision::Double) + "," +
+                     real(context.high, Precision::Double) + ">\n";
   if (type == "linguistic") {
     CLinguisticSettings& settings = *static_cast<CLinguisticSettings*>(v.m_settings);
-    const CScaleParams p = settings.getScaleParams();
     text += " discretization=" + std::to_string(v.m_discretization) + "\n";
-    text += " lingparams=" + real(p.m_smc2) + " " + real(p.m_mea1) + " " + real(p.m_centOfTerms) + " " +
-            real(p.m_bic1) + "\n";
+    text += scaleLine(settings);
     text += userTermBlocks(settings, 0);
   } else if (type == "triang") {
     CBasicSettings& settings = *static_cast<CBasicSettings*>(v.m_settings);

@@ -2,6 +2,7 @@
 // analyses built on them, and the merge of rules with equal antecedents.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -219,9 +220,11 @@ bool meanConsequent(const CRuleBase& rb, CLinguisticSettings& s, const std::vect
   return true;
 }
 
+// y with six decimals from 0.1 on, where they hold six significant digits,
+// and for 0; with six significant digits below.
 std::string aboutText(double y) {
   const ClassicNumbers classic;
-  const char* format = "about %f";
+  const char* format = y == 0 || std::fabs(y) >= 0.1 ? "about %f" : "about %g";
   std::string text(std::snprintf(nullptr, 0, format, y), '\0');
   std::snprintf(&text[0], text.size() + 1, format, y);
   return text;

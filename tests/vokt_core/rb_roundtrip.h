@@ -2,19 +2,24 @@
 #define RB_ROUNDTRIP_H
 
 // The round trip of the rule-file writer: a rule base written, read back and
-// written again gives the same rule base, as far as its file keeps it, and
-// the same bytes. Shared by the tests and the reader's fuzz target, so it
-// reports faults as texts instead of test assertions.
+// written again gives the same rule base, as far as its file keeps it, the
+// same bytes, and the same crisp outputs, bit for bit. Shared by the tests
+// and the reader's fuzz target, so it reports faults as texts instead of
+// test assertions.
 //
 // What the file does not keep: an empty description (read back as none),
-// reals beyond six significant digits, the grid of triangular and
-// linear-combination variables (the reader gives them that of the latest
-// linguistic or alias block) and of an alias (its variable's). A rule base
-// without rules, or with basic settings, is written but not read back.
+// the digits of scale and set parameters beyond single precision (the
+// reader reads them as floats; contexts read back whole), the grid of
+// triangular and linear-combination variables (the reader gives them that
+// of the latest linguistic or alias block) and of an alias (its
+// variable's). A rule base without rules, or with basic settings, is
+// written but not read back.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -41,10 +46,16 @@ inline std::string real(double x) {
   return text;
 }
 
-// The value a real reads back as: a double (contexts) or a float (scale and
-// set parameters).
-inline double readBack(double x) { return std::strtod(real(x).c_str(), nullptr); }
-inline double readBackFloat(double x) { return static_cast<float>(readBack(x)); }
+// A real with all its digits.
+inline std::string exact(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", x);
+  return text;
+}
+
+// The value that a real the reader reads in single precision (scale and
+// set parameters) reads back as.
+inline double single(double x) { return static_cast<float>(x); }
 
 inline std::string typeOf(CSettings* settings) {
   char* name = settings->typeName();
@@ -105,7 +116,7 @@ inline std::string userTermText(const CNamedItem& item) {
   if (params) {
     double p[6];
     params->getParams(p);
-    for (int k = 0; k < params->paramCount(); ++k) text += " " + real(readBackFloat(p[k]));
+    for (int k = 0; k < params->paramCount(); ++k) text += " " + exact(single(p[k]));
   }
   return text;
 }
@@ -132,11 +143,10 @@ inline std::string variableText(const CRuleBase& rb, int position, int grid) {
   int alias = aliasOf(rb, position);
   if (alias >= 0) return text + " alias of " + std::to_string(alias);
   const std::string type = typeOf(v->m_settings);
-  text +=
-      " " + type + " <" + real(readBack(v->context().low)) + "," + real(readBack(v->context().high)) + ">";
+  text += " " + type + " <" + exact(v->context().low) + "," + exact(v->context().high) + ">";
   if (type == "linguistic") {
     const CScaleParams p = static_cast<CLinguisticSettings*>(v->m_settings)->getScaleParams();
-    for (double x : {p.m_smc2, p.m_mea1, p.m_centOfTerms, p.m_bic1}) text += " " + real(readBackFloat(x));
+    for (double x : {p.m_smc2, p.m_mea1, p.m_centOfTerms, p.m_bic1}) text += " " + exact(single(x));
   }
   if (!v->m_settings->isLinC()) text += userTermsText(*static_cast<CBasicSettings*>(v->m_settings));
   return text;
@@ -232,17 +242,14 @@ inline bool read(CRuleBase& rb, const std::string& path, std::string& error) {
   return false;
 }
 
-// True when six significant digits leave a context empty or the scale
-// parameters out of order: the reader then refuses the file.
-inline bool roundingCollapses(const CRuleBase& rb) {
-  localeGuard guard;
+// True when single precision leaves the scale parameters out of order: the
+// reader then refuses the file.
+inline bool scaleCollapses(const CRuleBase& rb) {
   for (int p = 0; p < variableCount(rb); ++p) {
     CVariable* v = rb.variableAt(variableAtPosition(rb, p));
-    if (!(readBack(v->context().high) > readBack(v->context().low))) return true;
     if (typeOf(v->m_settings) != "linguistic") continue;
     const CScaleParams s = static_cast<CLinguisticSettings*>(v->m_settings)->getScaleParams();
-    double q[4] = {readBackFloat(s.m_smc2), readBackFloat(s.m_mea1), readBackFloat(s.m_centOfTerms),
-                   readBackFloat(s.m_bic1)};
+    double q[4] = {single(s.m_smc2), single(s.m_mea1), single(s.m_centOfTerms), single(s.m_bic1)};
     if (!(q[0] < q[1] && q[1] < q[2] && q[2] < q[3])) return true;
   }
   return false;
@@ -257,13 +264,60 @@ inline bool hasBasicSettings(const CRuleBase& rb) {
 // Reading back refused for one of the reasons the file does not keep.
 inline bool refusedAsExpected(const CRuleBase& rb, const std::string& error) {
   if (error == "unknown type of settings ") return hasBasicSettings(rb);
-  if (error == "bad context bounds" || error == "missing or bad parameter") return roundingCollapses(rb);
+  if (error == "missing or bad parameter") return scaleCollapses(rb);
   return false;
+}
+
+// The crisp output at x as its exact bits ("%a"), or the error it raised.
+inline std::string outcomeAt(CRuleBase& rb, std::vector<double> x) {
+  try {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", rb.evaluate(x.data()));
+    return text;
+  } catch (ESyntax* e) {
+    const std::string message = std::string("error: ") + (e->message ? e->message : "");
+    delete e;
+    return message;
+  } catch (ESyntaxRB* e) {
+    releaseESyntaxRB(e);
+    return "error: (term check)";
+  } catch (int) {
+    return "error: (scale)";
+  }
+}
+
+// The first of `points` inputs on a grid over the antecedent contexts (the
+// same number of samples on each, bounds included; the corners of the first
+// antecedents where there are many) at which the two rule bases evaluate
+// differently, or "". A rule base whose term meanings were never computed
+// is not evaluated.
+inline std::string evaluationFault(CRuleBase& rb, CRuleBase& back, int points) {
+  if (!rb.m_inputs) return "";
+  const int nAnt = rb.m_antecedents.m_nSize;
+  const int n = std::max(2, static_cast<int>(std::pow(points, 1.0 / std::max(nAnt, 1)) + 1e-9));
+  std::vector<int> step(nAnt, 0);
+  for (int k = 0; k < points; ++k) {
+    std::vector<double> x(nAnt);
+    for (int i = 0; i < nAnt; ++i) {
+      const CInterval& context = rb.variableAt(i)->context();
+      x[i] = context.low + (context.high - context.low) * step[i] / (n - 1);
+    }
+    const std::string expected = outcomeAt(rb, x), found = outcomeAt(back, x);
+    if (expected != found) {
+      std::string at;
+      for (double v : x) at += " " + exact(v);
+      return "evaluates differently at" + at + ": " + expected + ", read back: " + found;
+    }
+    int i = 0;
+    while (i < nAnt && ++step[i] == n) step[i++] = 0;
+    if (i == nAnt) break;
+  }
+  return "";
 }
 
 inline bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-inline std::string checkWritable(CRuleBase& rb, const std::string& path, bool refusalAllowed) {
+inline std::string checkWritable(CRuleBase& rb, const std::string& path, bool refusalAllowed, int points) {
   std::string first, refusal, error;
   if (!write(rb, path, refusal)) {
     if (refusalAllowed && startsWith(refusal, "text does not read back: ")) return "";
@@ -279,6 +333,9 @@ inline std::string checkWritable(CRuleBase& rb, const std::string& path, bool re
   const std::string expected = fileContents(rb, gridsReadBack(rb)), found = fileContents(back, gridsOf(back));
   if (expected != found)
     return "read back differs:\n" + expected + "--- read back:\n" + found + "--- file:\n" + first;
+  // The meanings of a variable whose grid is not kept differ.
+  const std::string evaluated = gridsOf(rb) == gridsReadBack(rb) ? evaluationFault(rb, back, points) : "";
+  if (!evaluated.empty()) return evaluated + "\n--- file:\n" + first;
   if (!write(back, path, refusal)) return "second write refused: " + refusal;
   const std::string second = fileText(path);
   if (second != first) return "second write differs:\n" + first + "--- second:\n" + second;
@@ -301,15 +358,17 @@ std::string with(T& member, T value, Check check) {
   return fault;
 }
 
-// "" when the round trip holds, else the fault. refusalAllowed accepts the
-// writer's refusal of a text that would not read back whole; a refused
-// description is then left out and the rest checked. A rule base whose
-// inference method has no rule-file keyword must be refused; the rest of it
-// is then checked with a method the file names.
-inline std::string roundTripFault(CRuleBase& rb, const std::string& path, bool refusalAllowed) {
+// "" when the round trip holds, else the fault; the outputs are compared at
+// `points` inputs. refusalAllowed accepts the writer's refusal of a text
+// that would not read back whole; a refused description is then left out
+// and the rest checked. A rule base whose inference method has no rule-file
+// keyword must be refused; the rest of it is then checked with a method the
+// file names.
+inline std::string roundTripFault(CRuleBase& rb, const std::string& path, bool refusalAllowed,
+                                  int points = 4) {
   std::string refusal;
   const bool written = write(rb, path, refusal);
-  auto again = [&] { return roundTripFault(rb, path, refusalAllowed); };
+  auto again = [&] { return roundTripFault(rb, path, refusalAllowed, points); };
   if (!written && refusalAllowed && startsWith(refusal, "text does not read back: description"))
     return with(rb.m_description, static_cast<char*>(nullptr), again);
   if (!fileNamesInference(rb.m_infMethod)) {
@@ -318,7 +377,7 @@ inline std::string roundTripFault(CRuleBase& rb, const std::string& path, bool r
       return "refused for: " + refusal;
     return with(rb.m_infMethod, ruleFileInferenceTable[0].method, again);
   }
-  return checkWritable(rb, path, refusalAllowed);
+  return checkWritable(rb, path, refusalAllowed, points);
 }
 
 }  // namespace roundtrip

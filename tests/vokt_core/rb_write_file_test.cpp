@@ -132,7 +132,6 @@ const char kLayout[] =
     " settings=linguistic\n"
     " context=<0,10>\n"
     " discretization=11\n"
-    " lingparams=0.05 0.304 0.4 0.94\n"
     " UserTerm\n"
     "  name=low, small\n"
     "  type=triang\n"
@@ -351,6 +350,102 @@ TEST(Writer, BasicSettingsAreWrittenAsSuchWhichTheReaderRefuses) {
             written(rb).find(" name=b\n settings=basic\n context=<0,1>\nEnd_AntVariable1\n"));
   TempPath file;
   EXPECT_EQ("", roundtrip::roundTripFault(rb, file.str(), false));
+}
+
+namespace {
+
+// An antecedent x with linguistic settings over [low, high] and a user term
+// "mid" of the given parameters, a succedent y, two rules; the term check has
+// run, so that the round trip compares the outputs too.
+std::unique_ptr<CRuleBase> numbersRuleBase(double low, double high, const std::vector<double>& mid) {
+  std::unique_ptr<CRuleBase> rb(new CRuleBase);
+  CLinguisticSettings* x = new CLinguisticSettings(low, high);
+  addUserTerm(x, names({"mid"}), new CFuzzyTrapezoidSet(mid[0], mid[1], mid[2], mid[3], low, high));
+  addAntecedent(*rb, "x", x, 51);
+  addSuccedent(*rb, "y", new CLinguisticSettings(0, 1), 51);
+  addRule(*rb, {"mid"}, {"bi"});
+  addRule(*rb, {"sm"}, {"sm"});
+  sizeRuleBuffers(*rb);
+  rb->m_infMethod = LZadInfCrisp;
+  rb->m_defuzzMethod = SimpleCOG;
+  checkTerms(rb.get());
+  return rb;
+}
+
+// The first line of text that begins with start, or "".
+std::string lineFrom(const std::string& text, const std::string& start) {
+  const size_t begin = text.find("\n" + start);
+  return begin == std::string::npos ? "" : text.substr(begin + 1, text.find('\n', begin + 1) - begin - 1);
+}
+
+}  // namespace
+
+// Contexts read back as doubles, set parameters as floats: each is written as
+// "%g" where that reads back, else with the digits that it needs.
+TEST(WriterNumbers, ContextsAndSetParametersReadBackAsTheyAre) {
+  const struct {
+    double low, high;
+    std::vector<double> mid;
+    const char* context;
+    const char* parameters;
+  } cases[] = {
+      {0, 10, {1, 2.5, 3, 4}, " context=<0,10>", "  parameters= 1 2.5 3 4"},
+      {1000000,
+       1000001,
+       {1000000, 1000000.25, 1000000.5, 1000001},
+       " context=<1e+06,1000001>",
+       "  parameters= 1e+06 1000000.25 1000000.5 1000001"},
+      // 1/3 reads back as the float nearest to it; 10.0000105f needs nine digits.
+      {0.1 + 0.2,
+       20,
+       {1.0 / 3, 0.5, 1.0000001f, 10.0000105f},
+       " context=<0.30000000000000004,20>",
+       "  parameters= 0.33333334 0.5 1.0000001 10.0000105"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.context);
+    std::unique_ptr<CRuleBase> rb = numbersRuleBase(c.low, c.high, c.mid);
+    const std::string text = written(*rb);
+    EXPECT_EQ(c.context, lineFrom(text, " context="));
+    EXPECT_EQ(c.parameters, lineFrom(text, "  parameters="));
+    TempPath file;
+    EXPECT_EQ("", roundtrip::roundTripFault(*rb, file.str(), false, 101));
+  }
+}
+
+// Scale parameters read back as floats, and those of new settings are no
+// floats: their line is left out, so that they read back exactly.
+TEST(WriterNumbers, TheScaleLineIsWrittenUnlessTheScaleIsThatOfNewSettings) {
+  const CScaleParams& d = defaultScaleParams;
+  const CScaleParams fromFile = {roundtrip::single(d.m_smc2), roundtrip::single(d.m_bic1),
+                                 roundtrip::single(d.m_mea1), roundtrip::single(d.m_centOfTerms)};
+  const CScaleParams sevenDigits = {fromFile.m_smc2, fromFile.m_bic1, roundtrip::single(0.3040001),
+                                    fromFile.m_centOfTerms};
+  const CScaleParams noFloats = {0.1, 0.9, 0.3, 0.45};
+  const struct {
+    const char* name;
+    const CScaleParams* scale;  // null: as the settings were made
+    const char* line;           // "": none
+    int points;                 // inputs at which the outputs are compared
+  } cases[] = {
+      {"new", nullptr, "", 101},
+      {"set to the defaults", &d, "", 101},
+      {"read from \"lingparams=0.05 0.304 0.4 0.94\"", &fromFile, " lingparams=0.05 0.304 0.4 0.94", 101},
+      {"a float of seven digits", &sevenDigits, " lingparams=0.05 0.3040001 0.4 0.94", 101},
+      // Read back as the nearest floats, which evaluate otherwise.
+      {"no floats", &noFloats, " lingparams=0.1 0.3 0.45 0.9", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CRuleBase> rb = numbersRuleBase(0, 10, {1, 2, 3, 4});
+    if (c.scale) {
+      static_cast<CLinguisticSettings*>(rb->variableAt(0)->m_settings)->setScaleParams(*c.scale);
+      checkTerms(rb.get());
+    }
+    EXPECT_EQ(c.line, lineFrom(written(*rb), " lingparams="));
+    TempPath file;
+    EXPECT_EQ("", roundtrip::roundTripFault(*rb, file.str(), false, c.points));
+  }
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The round trip of the rule-file writer as a property: every example rule
 // file and a few hundred generated rule bases write, read back and write
-// again to the same rule base and the same bytes.
+// again to the same rule base and the same bytes, and evaluate as before.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -186,10 +186,10 @@ class RandomRuleBase {
       CLinguisticSettings* linguistic = new CLinguisticSettings(v.low, v.high);
       if (chance(0.3)) {
         CScaleParams p = linguistic->getScaleParams();
-        p.m_smc2 += between(-0.02, 0.02);
-        p.m_mea1 += between(-0.02, 0.02);
-        p.m_centOfTerms += between(-0.02, 0.02);
-        p.m_bic1 += between(-0.02, 0.02);
+        p.m_smc2 = roundtrip::single(p.m_smc2 + between(-0.02, 0.02));
+        p.m_mea1 = roundtrip::single(p.m_mea1 + between(-0.02, 0.02));
+        p.m_centOfTerms = roundtrip::single(p.m_centOfTerms + between(-0.02, 0.02));
+        p.m_bic1 = roundtrip::single(p.m_bic1 + between(-0.02, 0.02));
         linguistic->setScaleParams(p);
       }
       static const int grids[] = {3, 11, 51, 101, 301};
@@ -222,10 +222,11 @@ class RandomRuleBase {
     return v;
   }
 
-  // A parametric set of a random kind inside the context.
+  // A parametric set of a random kind inside the context, with parameters
+  // that the file keeps (in single precision).
   CFuzzySet* userSet(const Vocabulary& v) {
     std::vector<double> p(6);
-    for (double& x : p) x = between(v.low, v.high);
+    for (double& x : p) x = roundtrip::single(between(v.low, v.high));
     std::sort(p.begin(), p.end());
     const double width = (v.high - v.low) / 4;
     switch (pick(4)) {
@@ -236,8 +237,8 @@ class RandomRuleBase {
       case 2:
         return new CFuzzyQuadraticSet(p[0], p[1], p[2], p[3], p[4], p[5], v.low, v.high);
       default:
-        return new CFuzzyGaussianSet(between(0.1, 1) * width, p[1], p[3], between(0.1, 1) * width, v.low,
-                                     v.high);
+        return new CFuzzyGaussianSet(roundtrip::single(between(0.1, 1) * width), p[1], p[3],
+                                     roundtrip::single(between(0.1, 1) * width), v.low, v.high);
     }
   }
 
@@ -313,7 +314,8 @@ TEST(RoundTrip, EveryExampleFileWritesBackToItself) {
     SCOPED_TRACE(path);
     CRuleBase rb;
     rb.load(path.c_str());
-    EXPECT_EQ("", roundtrip::roundTripFault(rb, out, false));
+    // 41 samples on each of two inputs.
+    EXPECT_EQ("", roundtrip::roundTripFault(rb, out, false, 1681));
   }
   std::remove(out.c_str());
 }

@@ -288,6 +288,33 @@ TEST(MergeEqualAntecedents, MapsTheMeanOntoTheContext) {
   EXPECT_EQ((std::vector<std::vector<std::string>>{{"sm", "about -4.907996"}}), rulesOf(*symmetric));
 }
 
+// Six decimals would keep fewer than six significant digits of a mean
+// below 0.1: it is written with six significant digits, and the merged rule
+// reads as that number.
+TEST(MergeEqualAntecedents, WritesSmallMeansWithSixSignificantDigits) {
+  const struct {
+    double low, high;
+    Texts consequents;
+    const char* merged;
+  } cases[] = {
+      {0, 1e-6, {"sm", "bi"}, "about 4.908e-07"},
+      {-1e-6, 1e-6, {"-sm", "-bi"}, "about -4.908e-07"},
+      {0, 0.1, {"sm", "bi"}, "about 0.04908"},
+      {-1, 1, {"+sm", "-sm"}, "about 0.000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.merged);
+    const std::unique_ptr<CRuleBase> rb =
+        ruleBase(1, 1, {{"sm", c.consequents[0]}, {"sm", c.consequents[1]}}, c.low, c.high);
+    EXPECT_TRUE(rb->mergeEqualAntecedents());
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"sm", c.merged}}), rulesOf(*rb));
+    // Both readers of term texts take it: the parser, and the evaluator that made its meaning.
+    EXPECT_EQ(nullptr, std::unique_ptr<ESyntax>(rb->variableAt(-1)->m_settings->validate(c.merged)));
+    EXPECT_NE(nullptr,
+              static_cast<CFuzValue*>(valueAt(*rb, rb->variableAt(-1)->m_ruleTerms.at(0)))->m_meaning);
+  }
+}
+
 TEST(MergeEqualAntecedents, LeavesRulesWithoutConflictsAsTheyAre) {
   const std::unique_ptr<CRuleBase> rb = ruleBase(1, 1, {{"bi", "sm"}, {"#", "sm", "bi"}, {"bi", "sm"}});
   const auto before = rulesOf(*rb);

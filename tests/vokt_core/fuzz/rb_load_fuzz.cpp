@@ -1,8 +1,8 @@
 // Fuzz target of the rule-file reader and writer: every input, taken as the
 // bytes of a rule file, must end in a rule base or in an error record of the
 // reader; every rule base read must write, read back and write again to the
-// same rule base and the same bytes (or be refused by the writer for a text
-// that would not read back whole).
+// same rule base and the same bytes, and evaluate as before at a few inputs
+// (or be refused by the writer for a text that would not read back whole).
 
 #include <unistd.h>
 
