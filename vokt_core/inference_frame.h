@@ -23,6 +23,13 @@ class CSettings;
 // Throws an ESyntax* with the message.
 [[noreturn]] void refuseInference(const char* message);
 
+// Refuses with an ESyntax*, before any point is evaluated, a grid of more
+// points than GRID_POINT_LIMIT (inference.h); `lengths` holds its number of
+// values along each axis. The message reads "<work> would need <count>
+// <points>, more than the limit of <limit> (<each>)".
+void requireGridBudget(const std::vector<size_t>& lengths, const char* work, const char* points,
+                       const char* each);
+
 // Throws the ESyntax* of a value without a meaning.
 [[noreturn]] void refuseMissingMeaning();
 
