@@ -468,7 +468,7 @@ TEST(ChainProgram, RefusesASmoothingGridPastItsLimitAtTheFirstRow) {
       "\"bi\" \"bi\" \"bi\" \"bi\" \"bi\" \"bi\" | \"bi\"\nEND_RULES\n";
   const chaintest::TempFile rules("six.rules", text);
   const ProgramRun run =
-      runChain("-r " + rules.path(), "0.5,0.5,0.5,0.5,0.5,0.5\n", "timeout 20 " VOKT_CHAIN_PROGRAM);
+      runChain("-r " + rules.path(), "0.5,0.5,0.5,0.5,0.5,0.5\n", "timeout 10 " VOKT_CHAIN_PROGRAM);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "vokt-chain: line 1: Block 'defuzzyfication', mdlOutputs: smoothing would need 282429536481 grid "

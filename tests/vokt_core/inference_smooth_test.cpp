@@ -252,9 +252,9 @@ TEST(SmoothDeffuzLingExpr, RefusesMoreGridPointsThanTheLimitBeforeInferring) {
     std::string refusal;
   };
   const Case cases[] = {
-      {6, 0.5, 100, "smoothing would need 282429536481" + overTheLimit},          // 81^6
+      {5, 0.5, 100, "smoothing would need 3486784401" + overTheLimit},            // 81^5
+      {6, 0, 100, "smoothing would need 4750104241" + overTheLimit},              // 41^6
       {13, 0, 100, "smoothing would need 925103102315013629321" + overTheLimit},  // 41^13, past 64 bits
-      {5, 0, 248, "smoothing would need 10000000000" + overTheLimit},             // 100^5
       {4, 0, 248, "inferred"},                                                    // 100^4
   };
   for (const Case& c : cases) {
