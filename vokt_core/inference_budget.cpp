@@ -1,6 +1,5 @@
-// The limit on the grid points that one call of a method may evaluate.
+// The refusal of a grid of more points than one call of a method may evaluate.
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,16 +26,9 @@ std::string productText(const std::vector<size_t>& factors) {
 
 }  // namespace
 
-void requireGridBudget(const std::vector<size_t>& lengths, const char* work, const char* points,
-                       const char* each) {
-  if (std::find(lengths.begin(), lengths.end(), 0) != lengths.end()) return;
-  unsigned long long count = 1;
-  for (size_t length : lengths) {
-    // count * length > limit, without overflow: count is at least 1.
-    if (length > GRID_POINT_LIMIT / count)
-      refuseInference((std::string(work) + " would need " + productText(lengths) + " " + points +
-                       ", more than the limit of " + std::to_string(GRID_POINT_LIMIT) + " (" + each + ")")
-                          .c_str());
-    count *= length;
-  }
+void refuseGridPoints(const std::vector<size_t>& lengths, const char* work, const char* points,
+                      const char* each) {
+  refuseInference((std::string(work) + " would need " + productText(lengths) + " " + points +
+                   ", more than the limit of " + std::to_string(GRID_POINT_LIMIT) + " (" + each + ")")
+                      .c_str());
 }

@@ -119,8 +119,9 @@ ObservedGrid::ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs)
     }
     m_limits.push_back(static_cast<int>(samples[i].size()));
   }
-  requireGridBudget(std::vector<size_t>(m_limits.begin(), m_limits.end()), "fuzzy-input inference",
-                    "grid tuples", "one per combination of input samples whose degrees are above 0");
+  requireGridBudget(
+      m_limits.size(), [this](size_t i) { return static_cast<size_t>(m_limits[i]); }, "fuzzy-input inference",
+      "grid tuples", "one per combination of input samples whose degrees are above 0");
 
   std::vector<size_t> rowByValue(rb->m_values.m_nSize, noRow);
   m_termRows.resize(enabled.size() * m_antecedentCount);

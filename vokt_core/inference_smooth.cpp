@@ -54,41 +54,37 @@ void forEachGridValue(const Neighbourhood& n, double s, Visit visit) {
   }
 }
 
-// One coordinate of the grid before its values are made: the neighbourhood,
-// the step and the number of values.
-struct AxisPlan {
+// One coordinate of the grid: the neighbourhood, the step and the number of
+// values, and once made, the values and the degree of each in the triangle.
+struct Axis {
   Neighbourhood n;
   double s;
   size_t length;
-};
-
-AxisPlan planAxis(const Neighbourhood& n, double s) {
-  size_t length = 0;
-  forEachGridValue(n, s, [&length](double) { ++length; });
-  return {n, s, length};
-}
-
-// The values of one coordinate and the degree of each in the triangle.
-struct Axis {
   std::vector<double> values;
   std::vector<double> degrees;
 };
 
-Axis axisOf(const AxisPlan& plan) {
-  const Neighbourhood& n = plan.n;
+// An axis whose values are not made yet.
+Axis plannedAxis(const Neighbourhood& n, double s) {
+  size_t length = 0;
+  forEachGridValue(n, s, [&length](double) { ++length; });
+  return {n, s, length, {}, {}};
+}
+
+// Makes the axis's values and their degrees.
+void makeValues(Axis& axis) {
+  const Neighbourhood& n = axis.n;
   // x may lie outside [a, b] in the one-input form, whose neighbourhood is
   // taken on the succedent's context: the parameters are set unchecked.
   CFuzzyTriangSet triangle(n.low, n.high);
   const double params[] = {n.a, n.x, n.b};
   triangle.setParams(params);
-  Axis axis;
-  axis.values.reserve(plan.length);
-  axis.degrees.reserve(plan.length);
-  forEachGridValue(n, plan.s, [&](double g) {
+  axis.values.reserve(axis.length);
+  axis.degrees.reserve(axis.length);
+  forEachGridValue(n, axis.s, [&](double g) {
     axis.values.push_back(g);
     axis.degrees.push_back(triangle.membership(&g));
   });
-  return axis;
 }
 
 // The weight of a grid point from its coordinates' degrees, folded in
@@ -150,21 +146,20 @@ void requireInContext(CRuleBase* rb, const double* x, int k) {
 // The axes around the inputs x (one per antecedent variable) with `steps`
 // steps across a whole neighbourhood. The triangles need every input inside
 // its context; a grid of more points than the limit is refused before any
-// axis is made.
+// value is made.
 std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, double steps) {
-  std::vector<AxisPlan> plans;
-  std::vector<size_t> lengths;
+  std::vector<Axis> axes;
+  axes.reserve(rb->m_antecedents.m_nSize);
   for (int k = 0; k < rb->m_antecedents.m_nSize; ++k) {
     requireInContext(rb, x, k);
     const CInterval& context = contextOf(rb, k);
     const Neighbourhood n = neighbourhoodOf(x[k], context.low, context.high);
-    plans.push_back(planAxis(n, 2 * n.d * stepShare / steps));
-    lengths.push_back(plans.back().length);
+    axes.push_back(plannedAxis(n, 2 * n.d * stepShare / steps));
   }
-  requireGridBudget(lengths, "smoothing", "grid points", "one inference at each point around the inputs");
-  std::vector<Axis> axes;
-  axes.reserve(plans.size());
-  for (const AxisPlan& plan : plans) axes.push_back(axisOf(plan));
+  requireGridBudget(
+      axes.size(), [&axes](size_t k) { return axes[k].length; }, "smoothing", "grid points",
+      "one inference at each point around the inputs");
+  for (Axis& axis : axes) makeValues(axis);
   return axes;
 }
 
@@ -254,7 +249,8 @@ CFuzzyDiscreteSet* SmoothLogicalDeductionSingle(CRuleBase* rb, double* inputs) {
   const Neighbourhood n = neighbourhoodOf(inputs[0], context.low, context.high);
   // The grid lies on the succedent's context; the inference takes each value
   // clamped to the antecedent's context.
-  std::vector<Axis> axes = {axisOf(planAxis(n, (n.d + n.d) / inferenceGridSteps))};
+  std::vector<Axis> axes = {plannedAxis(n, (n.d + n.d) / inferenceGridSteps)};
+  makeValues(axes[0]);
   const CInterval& antecedent = contextOf(rb, 0);
   for (double& g : axes[0].values) g = clampValue(antecedent.low, g, antecedent.high);
   return smoothedDeduction(rb, axes, inputs);
