@@ -69,15 +69,27 @@ CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const void* inputs);
 // 2 the Lukasiewicz t-norm, any other value the minimum.
 CFuzzyDiscreteSet* zadehInference(CRuleBase* rb, const void* inputs, int32_t tNorm);
 
+// Most grid points at which one call may evaluate the rules, each costing
+// about one crisp inference: the smoothed methods' points around the inputs
+// (one inference each) and the fuzzy-input methods' tuples of observed
+// samples. A call over more is refused with an ESyntax* that names the count
+// and this limit, before any point is evaluated; at a fraction of a
+// microsecond to a few microseconds a point, the limit keeps a call to
+// minutes at most. docs/rule-files.md (section 7) tells users the limit and
+// why; change both together.
+const long long GRID_POINT_LIMIT = 100000000;
+
 // Methods on fuzzy inputs: nAnt one-dimensional sets, input i read by sample
 // index on antecedent variable i's grid. They compose the observations with
 // the rules over the product grid of the antecedents and return a new set
 // marked temporary. They leave m_inputs, m_fired and m_firedCount as they
 // are. Refused with an ESyntax*: the rule bases the crisp methods refuse, and
 // an input that is missing, not one-dimensional, without degrees, shorter
-// than its variable's grid or with a degree outside [0, 1] there. Without
-// antecedent variables (and so without rules) there is one empty tuple, of
-// degree 1: LLogInfFuz gives 1 everywhere, LZadInfFuz 0.
+// than its variable's grid or with a degree outside [0, 1] there; and more
+// than GRID_POINT_LIMIT tuples of samples at which every observation is
+// above 0, the only tuples walked. Without antecedent variables (and so
+// without rules) there is one empty tuple, of degree 1: LLogInfFuz gives 1
+// everywhere, LZadInfFuz 0.
 // Lukasiewicz implications joined by the minimum, composed by the
 // Lukasiewicz t-norm and the supremum.
 CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
@@ -109,7 +121,8 @@ int rankRulesBySimilarity(CFuzzyDiscreteSet* observations, CRuleBase* rb, int q,
 // averaged over a grid around the inputs (nAnt doubles, each inside its
 // context), as a new set of succedent variable 0 (not temporary) of degree 1
 // at one sample. The single form varies inputs[0] alone, over a grid on the
-// succedent's context, and leaves the last value inferred there.
+// succedent's context, and leaves the last value inferred there. A grid of
+// more than GRID_POINT_LIMIT points is refused with an ESyntax*.
 CFuzzyDiscreteSet* SmoothLogicalDeduction(CRuleBase* rb, const double* inputs);
 CFuzzyDiscreteSet* SmoothLogicalDeductionSingle(CRuleBase* rb, double* inputs);
 
@@ -137,6 +150,8 @@ double* MOM(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 // inputs) over a grid around the inputs of the last inference and writes the
 // weighted mean of SimpDefuzzLingExpression into out[0] alone; the result
 // sets are not read. The rule base's inputs are left at the last grid point.
+// A grid of more than GRID_POINT_LIMIT points is refused with an ESyntax*
+// before any inference.
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 
 // Shape of a one-dimensional discrete set, as read by the defuzzifications of

@@ -50,6 +50,7 @@ std::vector<double> observedDegrees(const CFuzzyDiscreteSet* observation, const 
 // result's grid; every degree is read from its set once per call.
 class ObservedGrid {
  public:
+  // Refuses, before any degree of a rule is read, more tuples than the limit.
   ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
 
   int sampleCount() const { return m_sampleCount; }
@@ -107,22 +108,28 @@ ObservedGrid::ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs)
   for (int r = 0; r < rules; ++r)
     if (rb->m_enabled[r] != 0) enabled.push_back(r);
 
-  std::vector<size_t> rowByValue(rb->m_values.m_nSize, noRow);
-  m_termRows.resize(enabled.size() * m_antecedentCount);
+  std::vector<std::vector<int>> samples(m_antecedentCount);
   for (int i = 0; i < m_antecedentCount; ++i) {
-    CVariable& variable = *static_cast<CVariable*>(rb->m_antecedents.at(i));
-    const std::vector<double> degrees = observedDegrees(inputs[i], variable);
-    std::vector<int> samples;
+    const std::vector<double> degrees = observedDegrees(inputs[i], *rb->variableAt(i));
     m_observed.emplace_back();
     for (int t = 0; t < static_cast<int>(degrees.size()); ++t) {
       if (degrees[t] == 0) continue;
-      samples.push_back(t);
+      samples[i].push_back(t);
       m_observed.back().push_back(degrees[t]);
     }
-    m_limits.push_back(static_cast<int>(samples.size()));
+    m_limits.push_back(static_cast<int>(samples[i].size()));
+  }
+  requireGridBudget(
+      m_limits.size(), [this](size_t i) { return static_cast<size_t>(m_limits[i]); }, "fuzzy-input inference",
+      "grid tuples", "one per combination of input samples whose degrees are above 0");
+
+  std::vector<size_t> rowByValue(rb->m_values.m_nSize, noRow);
+  m_termRows.resize(enabled.size() * m_antecedentCount);
+  for (int i = 0; i < m_antecedentCount; ++i) {
     std::fill(rowByValue.begin(), rowByValue.end(), noRow);
     for (size_t j = 0; j < enabled.size(); ++j)
-      m_termRows[j * m_antecedentCount + i] = rowOf(variable.m_ruleTerms.at(enabled[j]), samples, rowByValue);
+      m_termRows[j * m_antecedentCount + i] =
+          rowOf(rb->variableAt(i)->m_ruleTerms.at(enabled[j]), samples[i], rowByValue);
   }
 
   std::vector<int> allSamples(m_sampleCount);

@@ -40,37 +40,51 @@ Neighbourhood neighbourhoodOf(double x, double low, double high) {
   return {x - d > low ? x - d : low, x, x + d < high ? x + d : high, low, high, d};
 }
 
-// One coordinate of the grid: the values a, a + s, a + s + s, ... that do
-// not exceed b (each the previous plus s), and the degree of each in the
-// triangle. A step that does not move the value (a context of zero width)
-// ends them after the first.
+// Calls visit(g) for each value of one coordinate of the grid: a, a + s,
+// a + s + s, ... (each the previous plus s) that do not exceed b. A step
+// that does not move the value (a context of zero width) ends them after the
+// first.
+template <typename Visit>
+void forEachGridValue(const Neighbourhood& n, double s, Visit visit) {
+  for (double g = n.a; g <= n.b;) {
+    visit(g);
+    const double next = g + s;
+    if (!(next > g)) break;
+    g = next;
+  }
+}
+
+// One coordinate of the grid: the neighbourhood, the step and the number of
+// values, and once made, the values and the degree of each in the triangle.
 struct Axis {
+  Neighbourhood n;
+  double s;
+  size_t length;
   std::vector<double> values;
   std::vector<double> degrees;
 };
 
-// Room kept for the values of an axis: its number of steps, up to this.
-const double maxReservedSteps = 4096;
+// An axis whose values are not made yet.
+Axis plannedAxis(const Neighbourhood& n, double s) {
+  size_t length = 0;
+  forEachGridValue(n, s, [&length](double) { ++length; });
+  return {n, s, length, {}, {}};
+}
 
-Axis axisOf(const Neighbourhood& n, double s) {
+// Makes the axis's values and their degrees.
+void makeValues(Axis& axis) {
+  const Neighbourhood& n = axis.n;
   // x may lie outside [a, b] in the one-input form, whose neighbourhood is
   // taken on the succedent's context: the parameters are set unchecked.
   CFuzzyTriangSet triangle(n.low, n.high);
   const double params[] = {n.a, n.x, n.b};
   triangle.setParams(params);
-  Axis axis;
-  const double steps = (n.b - n.a) / s;
-  const size_t expected = steps >= 0 && steps < maxReservedSteps ? static_cast<size_t>(steps) + 2 : 1;
-  axis.values.reserve(expected);
-  axis.degrees.reserve(expected);
-  for (double g = n.a; g <= n.b;) {
+  axis.values.reserve(axis.length);
+  axis.degrees.reserve(axis.length);
+  forEachGridValue(n, axis.s, [&](double g) {
     axis.values.push_back(g);
     axis.degrees.push_back(triangle.membership(&g));
-    const double next = g + s;
-    if (!(next > g)) break;
-    g = next;
-  }
-  return axis;
+  });
 }
 
 // The weight of a grid point from its coordinates' degrees, folded in
@@ -131,7 +145,8 @@ void requireInContext(CRuleBase* rb, const double* x, int k) {
 
 // The axes around the inputs x (one per antecedent variable) with `steps`
 // steps across a whole neighbourhood. The triangles need every input inside
-// its context.
+// its context; a grid of more points than the limit is refused before any
+// value is made.
 std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, double steps) {
   std::vector<Axis> axes;
   axes.reserve(rb->m_antecedents.m_nSize);
@@ -139,8 +154,12 @@ std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, d
     requireInContext(rb, x, k);
     const CInterval& context = contextOf(rb, k);
     const Neighbourhood n = neighbourhoodOf(x[k], context.low, context.high);
-    axes.push_back(axisOf(n, 2 * n.d * stepShare / steps));
+    axes.push_back(plannedAxis(n, 2 * n.d * stepShare / steps));
   }
+  requireGridBudget(
+      axes.size(), [&axes](size_t k) { return axes[k].length; }, "smoothing", "grid points",
+      "one inference at each point around the inputs");
+  for (Axis& axis : axes) makeValues(axis);
   return axes;
 }
 
@@ -213,8 +232,8 @@ double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, do
 
 CFuzzyDiscreteSet* SmoothLogicalDeduction(CRuleBase* rb, const double* inputs) {
   deducedSuccedent(rb);
-  rb->setInputs(inputs);
   const std::vector<Axis> axes = axesAround(rb, inputs, 1.0, inferenceGridSteps);
+  rb->setInputs(inputs);
   std::vector<double> point(axes.size());
   return smoothedDeduction(rb, axes, point.data());
 }
@@ -230,7 +249,8 @@ CFuzzyDiscreteSet* SmoothLogicalDeductionSingle(CRuleBase* rb, double* inputs) {
   const Neighbourhood n = neighbourhoodOf(inputs[0], context.low, context.high);
   // The grid lies on the succedent's context; the inference takes each value
   // clamped to the antecedent's context.
-  std::vector<Axis> axes = {axisOf(n, (n.d + n.d) / inferenceGridSteps)};
+  std::vector<Axis> axes = {plannedAxis(n, (n.d + n.d) / inferenceGridSteps)};
+  makeValues(axes[0]);
   const CInterval& antecedent = contextOf(rb, 0);
   for (double& g : axes[0].values) g = clampValue(antecedent.low, g, antecedent.high);
   return smoothedDeduction(rb, axes, inputs);

@@ -494,6 +494,34 @@ TEST(ChainProgram, ErrorsOfTheRuleFileNameTheFileAndThePartOfIt) {
   }
 }
 
+// Six inputs smoothed at the default resolution make 81^6 grid points per
+// sample: refused at the first row instead of running for a day (the
+// timeout ends a run that does not refuse).
+TEST(ChainProgram, RefusesASmoothingGridPastItsLimitAtTheFirstRow) {
+  std::string text =
+      "TypeOfDescription=linguistic\nInfMethod=Logical_Deduction\nDefuzzMethod=Smooth Deffuz Ling Expr\n"
+      "UseFuzzyFilter=false\nNumberOfAntecedentVariables=6\nNumberOfSuccedentVariables=1\n"
+      "NumberOfRules=2\n";
+  for (int i = 1; i <= 6; ++i) {
+    const std::string block = "AntVariable" + std::to_string(i);
+    text += block + "\n name=x" + std::to_string(i) +
+            "\n settings=linguistic\n context=<0,1>\n discretization=11\nEnd_" + block + "\n";
+  }
+  text +=
+      "SucVariable1\n name=y\n settings=linguistic\n context=<0,1>\n discretization=11\n"
+      "End_SucVariable1\nRULES\n"
+      "\"sm\" \"sm\" \"sm\" \"sm\" \"sm\" \"sm\" | \"sm\"\n"
+      "\"bi\" \"bi\" \"bi\" \"bi\" \"bi\" \"bi\" | \"bi\"\nEND_RULES\n";
+  const chaintest::TempFile rules("six.rules", text);
+  const ProgramRun run =
+      runChain("-r " + rules.path(), "0.5,0.5,0.5,0.5,0.5,0.5\n", "timeout 10 " VOKT_CHAIN_PROGRAM);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vokt-chain: line 1: Block 'defuzzyfication', mdlOutputs: smoothing would need 282429536481 grid "
+            "points, more than the limit of 100000000 (one inference at each point around the inputs)\n");
+  EXPECT_EQ(run.out, "");
+}
+
 TEST(ChainProgram, AClosedStandardInputIsAnErrorAnEmptyOneIsNot) {
   const std::string heater = "--rules " + chaintest::example("heater.rules");
   const ProgramRun closed = runProgram(heater + " <&-");

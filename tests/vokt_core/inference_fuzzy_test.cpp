@@ -406,6 +406,45 @@ TEST(FuzzyInputInference, RefusesRuleBasesTheCrispMethodsRefuse) {
   }
 }
 
+// Two antecedents on grids of `first` and `second` samples and one succedent
+// of 3 samples: one rule whose terms are 1 everywhere.
+struct WideGrids {
+  WideGrids(int first, int second) {
+    addAntecedent(rb, "x1", new CTriangSettings(0, 1), first);
+    addAntecedent(rb, "x2", new CTriangSettings(0, 1), second);
+    addSuccedent(rb, "y", new CTriangSettings(0, 1), 3);
+    addRule(rb, {"a", "b"}, {"c"});
+    sizeRuleBuffers(rb);
+    for (int v = 0; v < rb.m_values.m_nSize; ++v) {
+      CFuzValue* value = static_cast<CFuzValue*>(valueAt(rb, v));
+      const std::vector<double> ones(rb.variableAt(value->m_variable)->m_discretization, 1.0);
+      value->m_meaning = new CFuzzyDiscreteSet(static_cast<int>(ones.size()), ones.data(), 0, 1);
+    }
+    rb.m_inputs = new double[2]();
+  }
+  CRuleBase rb;
+};
+
+// More tuples than the limit are refused before the walk; only tuples
+// where every observation is above 0 count, so the same grids observed at
+// two samples of the first input are walked.
+TEST(FuzzyInputInference, RefusesMoreTuplesOfObservedSamplesThanTheLimit) {
+  WideGrids wide(10001, 10000);
+  std::vector<double> atTwoSamples(10001, 0.0);
+  atTwoSamples[7] = atTwoSamples[9000] = 0.5;
+  const std::vector<double> everywhere(10001, 0.5);
+  CFuzzyDiscreteSet x1Everywhere(10001, everywhere.data(), 0, 1), x1Twice(10001, atTwoSamples.data(), 0, 1);
+  CFuzzyDiscreteSet x2(10000, everywhere.data(), 0, 1);
+  CFuzzyDiscreteSet* tooMany[] = {&x1Everywhere, &x2};
+  for (FuzzyInputMethod method : {LLogInfFuz, LZadInfFuz}) {
+    ASSERT_EQ(
+        "fuzzy-input inference would need 100010000 grid tuples, more than the limit of 100000000 (one per "
+        "combination of input samples whose degrees are above 0)",
+        refusal([&] { delete method(&wide.rb, tooMany); }));
+    EXPECT_EQ(std::vector<double>(3, 0.5), infer(method, wide.rb, {&x1Twice, &x2}));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Crisp-like observations: 1 at one grid sample of each antecedent, 0
 // elsewhere, give what the crisp methods give at those grid points.

@@ -223,6 +223,55 @@ TEST(SmoothDeffuzLingExpr, GivesZeroWhenTheWeightsSumToZero) {
   EXPECT_EQ(0.4, one.rb.m_inputs[0]);
 }
 
+const std::string overTheLimit =
+    " grid points, more than the limit of 100000000 (one inference at each point around the inputs)";
+
+// Records the point and ends the call: a refusal that should come before
+// any inference fails at the first one.
+CFuzzyDiscreteSet* stoppingAtFirstInference(CRuleBase* rb, const void* inputs) {
+  record(rb, inputs);
+  throw new ESyntax("inferred", 0, nullptr);
+}
+
+// A grid of more points than the limit is refused before anything is
+// inferred or stored, with the exact count however large; a grid of the
+// limit itself is inferred. Inputs at 0 cut the neighbourhood in half: 41
+// values per axis at the default resolution, 100 at resolution 248, the
+// first of weight 1.
+TEST(SmoothDeffuzLingExpr, RefusesMoreGridPointsThanTheLimitBeforeInferring) {
+  const auto valuesPerAxis = [](double x, int resolution) {
+    return Axis(x, 0, 1, 2 * halfWidth(0, 1) * 0.999 / (8.0 * resolution / 10.0)).values.size();
+  };
+  ASSERT_EQ(81u, valuesPerAxis(0.5, 100));
+  ASSERT_EQ(41u, valuesPerAxis(0, 100));
+  ASSERT_EQ(100u, valuesPerAxis(0, 248));
+  struct Case {
+    int antecedents;
+    double input;
+    int resolution;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {5, 0.5, 100, "smoothing would need 3486784401" + overTheLimit},            // 81^5
+      {6, 0, 100, "smoothing would need 4750104241" + overTheLimit},              // 41^6
+      {13, 0, 100, "smoothing would need 925103102315013629321" + overTheLimit},  // 41^13, past 64 bits
+      {4, 0, 248, "inferred"},                                                    // 100^4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.antecedents);
+    NoRules rules(c.antecedents, 2, 6);
+    rules.rb.m_smoothResolution = c.resolution;
+    rules.rb.m_infMethod = stoppingAtFirstInference;
+    rules.rb.m_defuzzMethod = SmoothDeffuzLingExpr;
+    rules.rb.m_inputs[0] = 0.25;
+    std::vector<double> x(c.antecedents, c.input);
+    inferredAt.clear();
+    ASSERT_EQ(c.refusal, refusal([&] { rules.rb.evaluate(x.data()); }));
+    EXPECT_EQ(c.refusal == "inferred" ? 1u : 0u, inferredAt.size());
+    EXPECT_EQ(0.25, rules.rb.m_inputs[0]);
+  }
+}
+
 // Only the first output is written, even with two succedent variables.
 TEST(SmoothDeffuzLingExpr, WritesTheFirstOutputOnly) {
   NoRules two(1, 2, 6);
@@ -406,6 +455,23 @@ TEST(SmoothLogicalDeduction, RefusesWhatItCannotRunOn) {
   addSuccedent(unchecked, "y", new CTriangSettings(0, 1));
   EXPECT_EQ("rule base terms have not been checked",
             refusal([&] { SmoothLogicalDeduction(&unchecked, x.data()); }));
+}
+
+// The deduction form's grid, 6 values per axis for inputs at 0, under the
+// same limit; its one rule has no meanings, so that an inference would
+// refuse the call with another message.
+TEST(SmoothLogicalDeduction, RefusesMoreGridPointsThanTheLimitBeforeInferring) {
+  ASSERT_EQ(6u, Axis(0, 0, 1, deductionStep(0, 1)).values.size());
+  NoRules deduction(11, 0, 1);
+  for (int i = 0; i < 11; ++i)
+    deduction.rb.variableAt(i)->m_ruleTerms.setAtGrowing(0, deduction.rb.internValue("a", i));
+  deduction.rb.variableAt(~0)->m_ruleTerms.setAtGrowing(0, deduction.rb.internValue("a", ~0));
+  sizeRuleBuffers(deduction.rb);
+  deduction.rb.m_inputs[0] = 0.25;
+  const std::vector<double> x(11, 0.0);
+  EXPECT_EQ("smoothing would need 362797056" + overTheLimit,  // 6^11
+            refusal([&] { delete SmoothLogicalDeduction(&deduction.rb, x.data()); }));
+  EXPECT_EQ(0.25, deduction.rb.m_inputs[0]);
 }
 
 }  // namespace
