@@ -56,8 +56,8 @@ std::string userTriangles(int count) {
   text.precision(17);
   const double h = 1.0 / (count - 1);
   for (int j = 0; j < count; ++j)
-    text << " UserTerm\n  name=t" << j << "\n  type=triang\n  parameters= " << j * h - h << " " << j * h << " "
-         << j * h + h << "\n End_UserTerm\n";
+    text << " UserTerm\n  name=t" << j << "\n  type=triang\n  parameters= " << j * h - h << " " << j * h
+         << " " << j * h + h << "\n End_UserTerm\n";
   return text.str();
 }
 

@@ -369,7 +369,8 @@ class Results {
   }
 
   void finish() {
-    if (std::fflush(m_stream) != 0 || std::ferror(m_stream)) throw std::runtime_error("cannot write the output");
+    if (std::fflush(m_stream) != 0 || std::ferror(m_stream))
+      throw std::runtime_error("cannot write the output");
   }
 
  private:

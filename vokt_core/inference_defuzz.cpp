@@ -65,7 +65,8 @@ template <typename Weighs>
 double centreOfGravity(const Output& o, Weighs weighs) {
   double s0 = 0;
   double s1 = 0;
-  addMoments(0, o.n - 1, [&o](int j) { return o.degree(j); }, weighs, s0, s1);
+  addMoments(
+      0, o.n - 1, [&o](int j) { return o.degree(j); }, weighs, s0, s1);
   if (s0 == 0) return o.midpoint();
   return o.position(s1 / s0);
 }
@@ -189,9 +190,11 @@ double indexCog(const CFuzzyDiscreteSet& set, int from, int to) {
     const DegreeReader degrees(set);
     const double* stored = degrees.storedFrom(first);
     if (stored != nullptr && degrees.storedFrom(last) != nullptr)
-      addMoments(first, last, [stored, first](int j) { return stored[j - first]; }, everyDegree, s0, s1);
+      addMoments(
+          first, last, [stored, first](int j) { return stored[j - first]; }, everyDegree, s0, s1);
     else
-      addMoments(first, last, [&degrees](int j) { return degrees.at(j); }, everyDegree, s0, s1);
+      addMoments(
+          first, last, [&degrees](int j) { return degrees.at(j); }, everyDegree, s0, s1);
     if (s0 != 0) return s1 / s0;
   }
   return (from + to) / 2;

@@ -85,8 +85,8 @@ bool onGrid(const CFuzzyDiscreteSet& set, int n, double low, double high) {
 // Whether a caller's set, which may have been changed or replaced since it
 // was made, is still a full one-dimensional set with its degrees.
 bool fullOneDimensional(const CFuzzyDiscreteSet& set) {
-  return typeid(set) == typeid(CFuzzyDiscreteSet) && set.m_universe != nullptr && set.m_universe->m_dim == 1 &&
-         set.m_universe->m_bounds != nullptr && set.m_membNum != nullptr &&
+  return typeid(set) == typeid(CFuzzyDiscreteSet) && set.m_universe != nullptr &&
+         set.m_universe->m_dim == 1 && set.m_universe->m_bounds != nullptr && set.m_membNum != nullptr &&
          set.m_membNum[0] == set.m_totalMembNum && set.m_membDeg != nullptr;
 }
 

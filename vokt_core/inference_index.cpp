@@ -65,10 +65,12 @@ void RuleIndex::build(CRuleBase& rb, const int* const* columns, int antecedents,
   m_rulesBySlot.resize(cells);
   std::vector<int> next(m_firstRule.begin(), m_firstRule.end() - 1);
   for (int i = 0; i < antecedents; ++i)
-    for (int r = 0; r < rules; ++r) m_rulesBySlot[next[m_ruleSlots[static_cast<size_t>(r) * antecedents + i]]++] = r;
+    for (int r = 0; r < rules; ++r)
+      m_rulesBySlot[next[m_ruleSlots[static_cast<size_t>(r) * antecedents + i]]++] = r;
   m_ruleBits.assign(rules <= 64 ? slotCount() : 0, 0);
   if (rules <= 64)
-    for (size_t cell = 0; cell < cells; ++cell) m_ruleBits[m_ruleSlots[cell]] |= uint64_t(1) << (cell / antecedents);
+    for (size_t cell = 0; cell < cells; ++cell)
+      m_ruleBits[m_ruleSlots[cell]] |= uint64_t(1) << (cell / antecedents);
 
   m_antecedentCount = antecedents;
   m_ruleCount = rules;

@@ -44,7 +44,7 @@ class RuleIndex {
   std::vector<int> m_slotValue;
   std::vector<int> m_firstRule;  // per slot its first entry in m_rules, and one past the last
   std::vector<int> m_rulesBySlot;
-  std::vector<int> m_ruleSlots;  // rule by rule
+  std::vector<int> m_ruleSlots;      // rule by rule
   std::vector<uint64_t> m_ruleBits;  // per slot, for at most 64 rules
 };
 

@@ -174,7 +174,8 @@ void deduce(CrispInferenceFrame& frame, const std::vector<int>& group, double X,
             stepUnitDegrees(stored + (lo - first), lo, hi, degrees, step)))
         applyRule(A, X, lo, hi, B, degrees);
     } else {
-      applyRule(A, X, lo, hi, [&consequent](int k) { return consequent.at(k); }, degrees);
+      applyRule(
+          A, X, lo, hi, [&consequent](int k) { return consequent.at(k); }, degrees);
     }
   }
   if (n > 0)

@@ -124,9 +124,13 @@ bool monotone(const double* mu, int a, int b, bool upward) {
 
 }  // namespace
 
-bool isNonDecreasing(const CFuzzyDiscreteSet& set, int a, int b) { return monotone(set.m_membDeg, a, b, true); }
+bool isNonDecreasing(const CFuzzyDiscreteSet& set, int a, int b) {
+  return monotone(set.m_membDeg, a, b, true);
+}
 
-bool isNonIncreasing(const CFuzzyDiscreteSet& set, int a, int b) { return monotone(set.m_membDeg, a, b, false); }
+bool isNonIncreasing(const CFuzzyDiscreteSet& set, int a, int b) {
+  return monotone(set.m_membDeg, a, b, false);
+}
 
 bool isConstant(const CFuzzyDiscreteSet& set, int a, int b) {
   for (int k = b - 1; k >= a; --k)

@@ -428,7 +428,9 @@ bool unchangedSinceRecord(const CRuleBase& ruleBase) {
 // Where skips are verified, the full check runs beside every skipped one
 // and the process stops on any difference in what it derives.
 
-CFuzValue* fuzValueAt(const CRuleBase& rb, int index) { return static_cast<CFuzValue*>(rb.m_values.m_items[index]); }
+CFuzValue* fuzValueAt(const CRuleBase& rb, int index) {
+  return static_cast<CFuzValue*>(rb.m_values.m_items[index]);
+}
 
 // Every meaning (class, bounds, grid, stored stretch, degrees) and every
 // specificity, as bytes.

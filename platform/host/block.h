@@ -42,7 +42,7 @@ struct Block {
   std::vector<double> rwork;
   std::vector<int> iwork;
   std::vector<void*> pwork;
-  std::vector<void*> inputSignals;   // what S.run points to while the simulation runs
+  std::vector<void*> inputSignals;  // what S.run points to while the simulation runs
   std::vector<void*> outputSignals;
   std::vector<SignalCopy> gathering;  // while the simulation runs
 

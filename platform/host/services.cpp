@@ -74,8 +74,7 @@ bool setWidth(Block& b, Port& port, int_T width) {
 int_T setInt(SimStruct* S, ssItem item, int_T index, int_T value) {
   Block& b = blockOf(S);
   if (!mayChange(b)) return 0;
-  if ((item == SS_NUM_INPUT_PORTS || item == SS_NUM_OUTPUT_PORTS) &&
-      b.callback != SS_CALL_INITIALIZE_SIZES) {
+  if ((item == SS_NUM_INPUT_PORTS || item == SS_NUM_OUTPUT_PORTS) && b.callback != SS_CALL_INITIALIZE_SIZES) {
     misuse(b, "The number of ports can only be set in mdlInitializeSizes.");
     return 0;
   }

@@ -238,12 +238,15 @@ TEST(DulmatInNodeChain, InfersIntoItsLastSetOnlyWhileItLiesOnTheOutputGrid) {
       {"another output universe", {0, 50}, {}},
       {"no set", {0, 100}, [](int) { return nullptr; }},
       {"a set without degrees", {0, 100}, [](int n) { return new CFuzzyDiscreteSet(n, nullptr, 0, 100); }},
-      {"fewer samples", {0, 100},
+      {"fewer samples",
+       {0, 100},
        [&](int n) { return new CFuzzyDiscreteSet(n - 1, degrees.data(), 0, 100); }},
       {"another universe", {0, 100}, [&](int n) { return new CFuzzyDiscreteSet(n, degrees.data(), 0, 50); }},
-      {"a compressed set", {0, 100},
+      {"a compressed set",
+       {0, 100},
        [&](int n) { return new CCompressedFuzzyDiscreteSet(CFuzzyDiscreteSet(n, degrees.data(), 0, 100)); }},
-      {"two dimensions", {0, 100},
+      {"two dimensions",
+       {0, 100},
        [&](int n) {
          const int32_t counts[2] = {n, 1};
          return new CFuzzyDiscreteSet(counts, degrees.data(), CUniverse(0, 100, 2));

@@ -226,7 +226,8 @@ TEST(Chain, ReadsItsDefaultsFromTheHeadOfTheRuleFile) {
   const std::string heater(std::istreambuf_iterator<char>(example), {});
   const chaintest::TempFile badRules("bad_rules.rules", replaced(heater, "\"ve sm\"", "\"ve sm"));
   EXPECT_EQ(chain::settingsFromRuleFile(badRules.path()).inputs.size(), 2u);
-  const chaintest::TempFile badContext("bad_context.rules", replaced(heater, "context=<0,10>", "context=<5,1>"));
+  const chaintest::TempFile badContext("bad_context.rules",
+                                       replaced(heater, "context=<0,10>", "context=<5,1>"));
   try {
     chain::settingsFromRuleFile(badContext.path());
     ADD_FAILURE() << "read";
@@ -484,7 +485,8 @@ TEST(ChainProgram, ErrorsOfTheRuleFileNameTheFileAndThePartOfIt) {
   };
   for (const auto& c : cases) {
     const chaintest::TempFile rules("broken.rules", replaced(heater, c.find, c.replace));
-    const std::string expected = "vokt-chain: rule file '" + rules.path() + "'" + c.part + ": " + block + c.message + "\n";
+    const std::string expected =
+        "vokt-chain: rule file '" + rules.path() + "'" + c.part + ": " + block + c.message + "\n";
     for (const char* options : {"", " -i 0,10 -i 0,10 -o 0,100 -m 2 -d 5"}) {
       const ProgramRun run = runChain("-r " + rules.path() + options, "1,1\n");
       EXPECT_EQ(run.status, 1);
@@ -543,11 +545,13 @@ TEST(ChainProgram, FindsItsLibrariesBesideItself) {
   const std::string heater = "--rules " + chaintest::example("heater.rules");
   const ProgramRun without = runChain(heater, "1,1\n", program);
   EXPECT_EQ(without.status, 1);
-  EXPECT_EQ(without.err, "vokt-chain: no block libraries in '" + tree.string() + "/mex' or '" + tree.string() +
+  EXPECT_EQ(without.err, "vokt-chain: no block libraries in '" + tree.string() + "/mex' or '" +
+                             tree.string() +
                              "/" VOKT_INSTALLED_MEX_DIR "': give their directory with --library-dir\n");
   EXPECT_EQ(runChain(heater + " -L " VOKT_MEX_DIR, "1,1\n", program).status, 0);
   for (const char* block : {"bekrin", "pomtel", "gastur", "dulmat", "defuzzyfication"})
-    fs::copy_file(chain::blockLibrary(VOKT_MEX_DIR, block), chain::blockLibrary((tree / "mex").string(), block));
+    fs::copy_file(chain::blockLibrary(VOKT_MEX_DIR, block),
+                  chain::blockLibrary((tree / "mex").string(), block));
   const ProgramRun moved = runChain(heater, "1,1\n", program);
   EXPECT_EQ(moved.status, 0) << moved.err;
   EXPECT_EQ(moved.out, runChain(heater, "1,1\n").out);
@@ -577,11 +581,13 @@ TEST(ChainProgram, HelpExplainsEveryOptionAndMethod) {
     const std::string text = entry("Inference methods", i + 1);
     EXPECT_NE(text.find(row.displayName), std::string::npos) << text;
     const bool named = row.contract != SetInputsSetResult;
-    EXPECT_NE(text.find(named ? std::string("keyword ") + row.keyword : "no keyword"), std::string::npos) << text;
+    EXPECT_NE(text.find(named ? std::string("keyword ") + row.keyword : "no keyword"), std::string::npos)
+        << text;
     const bool runs = row.contract == CrispInputsSetResult;
     EXPECT_NE(text.find(runs ? "the chain runs it" : "the chain refuses it"), std::string::npos) << text;
   }
-  EXPECT_NE(entry("Inference methods", 2).find("keyword Logical_Deduction; the chain runs it"), std::string::npos);
+  EXPECT_NE(entry("Inference methods", 2).find("keyword Logical_Deduction; the chain runs it"),
+            std::string::npos);
   EXPECT_NE(entry("Inference methods", 3).find("no keyword; the chain refuses it: it takes fuzzy inputs"),
             std::string::npos);
   EXPECT_NE(entry("Inference methods", 8).find("the chain refuses it: it gives a crisp value, no fuzzy set"),
@@ -590,8 +596,9 @@ TEST(ChainProgram, HelpExplainsEveryOptionAndMethod) {
             std::string::npos);
   for (int i = 0; i < defuzzificationMethodCount; ++i) {
     const std::string text = entry("Defuzzification methods", i + 1);
-    EXPECT_NE(text.find(std::string("keyword ") + defuzzificationMethodTable[i].keyword + "; the chain runs it"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(std::string("keyword ") + defuzzificationMethodTable[i].keyword + "; the chain runs it"),
+        std::string::npos)
         << text;
   }
 }

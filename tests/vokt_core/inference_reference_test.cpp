@@ -108,8 +108,8 @@ struct DeductionPaths {
   int rulesInOneWord = 0;  // at most 64 rules, found as the bits of one word
   int oneLiveTermOfManyRules = 0;
   int severalLiveTermsOfManyRules = 0;
-  int sharedTerms = 0;                  // a value in the columns of two antecedents
-  int columnsChanged = 0;               // between two calls on one rule base
+  int sharedTerms = 0;     // a value in the columns of two antecedents
+  int columnsChanged = 0;  // between two calls on one rule base
 };
 
 void countIndexPaths(const CRuleBase& rb, const double* x, DeductionPaths& paths) {

@@ -177,7 +177,10 @@ std::unique_ptr<CRuleBase> seventeenInputs() {
 
 // Changes to variables that the record finds by their place in the lists.
 const Change changesOfTheLastInput[] = {
-    {"its context", [](CRuleBase& rb) { rb.variableAt(16)->context() = {0, 2}; }},
+    {"its context",
+     [](CRuleBase& rb) {
+       rb.variableAt(16)->context() = {0, 2};
+     }},
     {"its grid", [](CRuleBase& rb) { rb.variableAt(16)->m_discretization = 51; }},
     {"a text, in place",
      [](CRuleBase& rb) { std::memcpy(valueAt(rb, rb.variableAt(16)->m_ruleTerms.at(0))->m_text, "bi", 2); }},
