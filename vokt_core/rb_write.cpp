@@ -1,6 +1,7 @@
 #include "rb_write.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -68,8 +69,8 @@ void releaseESyntaxRB(ESyntaxRB* error) {
 void checkTerms(CRuleBase* ruleBase) {
   forgetTermCheck(ruleBase);
   // Without an input buffer every inference is refused: so it stays until
-  // a check succeeds.
-  delete[] ruleBase->m_inputs;
+  // a check succeeds, which makes a new one before the old one goes.
+  const std::unique_ptr<double[]> oldInputs(ruleBase->m_inputs);
   ruleBase->m_inputs = NULL;
   requireGrids(*ruleBase);
   requireMeaningBudget(*ruleBase);

@@ -432,8 +432,8 @@ CFuzValue* fuzValueAt(const CRuleBase& rb, int index) {
   return static_cast<CFuzValue*>(rb.m_values.m_items[index]);
 }
 
-// Every meaning (class, bounds, grid, stored stretch, degrees) and every
-// specificity, as bytes.
+// Every meaning (class, bounds, grid, degrees) and every specificity, as
+// bytes.
 std::string derived(const CRuleBase& rb) {
   std::string bytes;
   auto add = [&bytes](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
