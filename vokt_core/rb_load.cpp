@@ -25,8 +25,6 @@ namespace {
 // Grid of triangular and linear-combination variables that come before any
 // linguistic or alias block: the grid the blocks use.
 const int defaultDiscretization = 301;
-// Largest grid a file may ask for; every term meaning is sampled on it.
-const int maxDiscretization = 100000;
 
 [[noreturn]] void fail(const char* message, const char* text = nullptr) {
   throw new ESyntax(message, 0, text);
@@ -234,10 +232,7 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
     if (!comma) fail("bad context bounds", context);
     low = std::strtod(lower, nullptr);
     high = std::strtod(comma + 1, nullptr);
-    // Sample positions need a non-empty width that stays finite when it is
-    // multiplied by the largest grid.
-    if (!(high > low) || !std::isfinite((high - low) * (maxDiscretization - 1)))
-      fail("bad context bounds", context);
+    if (!isReadableContext(low, high)) fail("bad context bounds", context);
   }
   if (kind == KindLinguistic) {
     const char* grid = valueOf(block, "discretization=");
@@ -442,6 +437,12 @@ bool readFile(CRuleBase& ruleBase, const char* path, Extent extent) {
 }
 
 }  // namespace
+
+bool isReadableContext(double low, double high) {
+  // Sample positions need a non-empty width that stays finite when it is
+  // multiplied by the largest grid.
+  return high > low && std::isfinite((high - low) * (maxDiscretization - 1));
+}
 
 void parseUserTerm(const char* body, double low, double high, CBasicSettings* settings) {
   const char* names = after(body, "name=");

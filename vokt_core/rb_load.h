@@ -8,6 +8,13 @@
 class CBasicSettings;
 class CRuleBase;
 
+// Largest grid a file may ask for; every term meaning is sampled on it.
+const int maxDiscretization = 100000;
+
+// Whether the reader takes [low, high] as a context: a width above 0 that
+// stays finite when it is multiplied by the largest grid.
+bool isReadableContext(double low, double high);
+
 // Reads one UserTerm body (the text between "UserTerm" and "End_UserTerm")
 // and appends the user term, a parametric set over [low, high], to the
 // user terms of settings, which own it from then on. Throws ESyntax* for a
