@@ -149,10 +149,14 @@ double shareOf(double x, double low, double high) {
 
 // The value x on the normalised scale as t in (0, 1], with the sign of its
 // half of a symmetric context. False when x is described by zero, or by
-// undef when it has no place on the scale (NaN, a context without width);
-// `out` then holds that term.
+// undef when it has no place on the scale (NaN, or any value on a context
+// without width); `out` then holds that term.
 bool normalise(const CLinguisticSettings& s, double x, CLingTerm* out, double& t, int& sign) {
   const double low = s.low(), high = s.high();
+  if (high - low == 0) {
+    describeBy(out, TERM_UNDEF, 0);
+    return false;
+  }
   if (s.m_symmetric == 1) {
     sign = x < 0 ? -1 : 1;
     t = x < 0 ? x / low : x / high;

@@ -141,7 +141,15 @@ TEST(Approximation, AValueWithoutAPlaceOnTheScaleIsUndef) {
       EXPECT_EQ((Described{"undef", 0}), describe(term));
       EXPECT_EQ(4, term.m_userIndex);
     }
-  EXPECT_EQ((Described{"undef", 0}), approximated(point, 5, 2));
+  // Contexts without width, symmetric ones among them, at and beside them.
+  CLinguisticSettings zero(0, 0), negativeZero(0, -0.0);
+  for (CLinguisticSettings* s : {&point, &zero, &negativeZero})
+    for (double x : {-1.0, 0.0, 1.0, 5.0, 6.0}) {
+      EXPECT_EQ((Described{"undef", 0}), approximated(*s, x, 2)) << x;
+      CLingTerm term;
+      s->approximateWithUserTerms(x, &term, 2);
+      EXPECT_EQ((Described{"undef", 0}), describe(term)) << x;
+    }
 }
 
 // A context wider than the largest double: the value's place on it is

@@ -171,13 +171,11 @@ TEST(ACutDeathTest, OperandsWithoutADimension) {
       [&] { noDim* one; },
       [&] { one* noDim; },
       [&] { noDim / one; },
+      [&] { one / noDim; },
       [&] { CACut::distance(noDim, one); },
       [&] { CACut::distance(one, negativeDim); },
   };
   for (const auto& run : runs) EXPECT_DEATH(run(), assertion("aCut1.m_dim >= 1 && aCut2.m_dim >= 1"));
-  // A divisor without a dimension contains every point, 0 among them.
-  EXPECT_DEATH(one / noDim,
-               assertion("aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))"));
 }
 
 TEST(Numeric, SmallFunctions) {
