@@ -33,9 +33,13 @@ void releaseESyntaxRB(ESyntaxRB* error);
 const long long MEANING_SAMPLE_LIMIT = 33554432;
 
 // Recomputes the meaning of every term value once, then the rule specificities
-// and the input buffer. Throws ESyntaxRB* after trying every value when some
-// term texts do not parse; other errors pass through. Throws ESyntax* before
-// computing anything when the meanings could take more samples than
+// and the input buffer. The settings first follow their contexts
+// (CBasicSettings::followContext), so that the meanings are those that the
+// rule base's file gives. Throws ESyntaxRB* after trying every value when
+// some term texts do not parse; other errors pass through. Throws ESyntax*
+// before the settings change for a context that a rule file cannot hold
+// ("bad context bounds", with the variable's name), and before computing
+// anything when the meanings could take more samples than
 // MEANING_SAMPLE_LIMIT.
 void checkTerms(CRuleBase* ruleBase);
 

@@ -185,6 +185,73 @@ TEST(Dulmat, RefusesAnOutputUniverseOtherThanThatOfAnInputSharingItsSettings) {
       "differ.");
 }
 
+// Two inputs whose terms a context shapes beyond its scale: a user term that
+// reaches the end of its context, and triangular settings; `contexts` gives
+// the context of both inputs.
+std::string contextShapedRules(const std::string& contexts) {
+  return R"(TypeOfDescription=linguistic
+InfMethod=Logical_Deduction
+DefuzzMethod=SimpleCenterOfGravity
+NumberOfAntecedentVariables=2
+NumberOfSuccedentVariables=1
+NumberOfRules=4
+AntVariable1
+ name=x
+ settings=linguistic
+ context=<)" +
+         contexts +
+         R"(>
+ discretization=101
+ UserTerm
+  name=high
+  type=triang
+  parameters= 5 10 10
+ End_UserTerm
+End_AntVariable1
+AntVariable2
+ name=t
+ settings=triang
+ context=<)" +
+         contexts +
+         R"(>
+End_AntVariable2
+SucVariable1
+ name=y
+ settings=linguistic
+ context=<0,1>
+ discretization=101
+End_SucVariable1
+RULES
+ "high" "sm" | "bi"
+ "not high" "me" | "me"
+ "sm" "bi" | "sm"
+ "bi" "ve bi" | "ve bi"
+END_RULES
+)";
+}
+
+// Universes other than the file's contexts: every step gives what the rule
+// file with those contexts gives, wider and narrower alike.
+TEST(Dulmat, GivesWhatTheRuleFileWithItsUniversesGives) {
+  chaintest::TempFile file("context_shaped.rules", contextShapedRules("0,10"));
+  for (double high : {12.0, 8.0}) {
+    const std::string bounds = "0," + std::to_string(static_cast<int>(high));
+    chaintest::TempFile fitted("context_shaped_" + bounds + ".rules", contextShapedRules(bounds));
+    CRuleBase reference;
+    reference.load(fitted.path().c_str());
+    chain::Chain c({file.path(), {{0, high}, {0, high}}, {0, 1}, 2, 1}, VOKT_MEX_DIR);
+    ASSERT_TRUE(c.start().ok());
+    for (int i = 0; i <= 20; ++i)
+      for (int j = 0; j <= 20; ++j) {
+        double x[2] = {high * i / 20, high * j / 20};
+        double y;
+        ASSERT_TRUE(c.step({x[0], x[1]}, y).ok());
+        const double expected = reference.evaluate(x);
+        EXPECT_EQ(std::memcmp(&y, &expected, sizeof y), 0) << bounds << " at " << x[0] << ", " << x[1];
+      }
+  }
+}
+
 TEST(DulmatInNodeChain, TheOutputSymmetryErrorComesAfterTheInputBoundsWereCopied) {
   ChainSettings settings = balance();
   settings.inputs = {{-1, 1}, {-2, 2}};

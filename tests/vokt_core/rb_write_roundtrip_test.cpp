@@ -349,3 +349,113 @@ TEST(RoundTrip, RuleBasesMadeWithoutAFile) {
     EXPECT_EQ("", roundtrip::roundTripFault(*rb, out, false));
   std::remove(out.c_str());
 }
+
+namespace {
+
+// How a check ended: "" when it succeeded, else the error, with the cells a
+// term check marked.
+template <typename Check>
+std::string checkOutcome(Check check) {
+  try {
+    check();
+    return "";
+  } catch (ESyntax* e) {
+    const std::string message = e->message ? e->message : "";
+    delete e;
+    return message;
+  } catch (ESyntaxRB* e) {
+    const std::string cells = "term check:" + failedTerms(*e->m_ruleBase, *e);
+    releaseESyntaxRB(e);
+    return cells;
+  } catch (int) {
+    return "scale";
+  }
+}
+
+struct ContextChange {
+  const char* what;
+  CInterval (*to)(const CInterval& c);
+};
+
+const ContextChange contextChanges[] = {
+    {"wider",
+     [](const CInterval& c) {
+       return CInterval{c.low, c.high + (c.high - c.low) / 10};
+     }},
+    {"wider on both sides",
+     [](const CInterval& c) {
+       return CInterval{c.low - (c.high - c.low) / 10, c.high + (c.high - c.low) / 10};
+     }},
+    {"narrower",
+     [](const CInterval& c) {
+       return CInterval{c.low, c.high - (c.high - c.low) / 10};
+     }},
+    {"shifted",
+     [](const CInterval& c) {
+       return CInterval{c.low + (c.high - c.low) / 7, c.high + (c.high - c.low) / 7};
+     }},
+    {"one ulp wider",
+     [](const CInterval& c) {
+       return CInterval{c.low, std::nextafter(c.high, HUGE_VAL)};
+     }},
+    {"without width",
+     [](const CInterval& c) {
+       return CInterval{c.low, c.low};
+     }},
+};
+
+// After the context of `variable` changed and the term check ran, the rule
+// base evaluates as the one that its file gives, or both are refused alike.
+std::string changedContextFault(CRuleBase& rb, int variable, const ContextChange& change,
+                                const std::string& path, int points) {
+  CInterval& context = rb.variableAt(variable)->context();
+  context = change.to(context);
+  const std::string checked = checkOutcome([&] { checkTerms(&rb); });
+  if (checked.empty()) return roundtrip::roundTripFault(rb, path, false, points);
+  // Refused: a file with the new context is refused by the writer (a context
+  // no file holds) or by the reader, with the same error.
+  if (!roundtrip::fileNamesInference(rb.m_infMethod)) rb.m_infMethod = ruleFileInferenceTable[0].method;
+  const std::string saved = checkOutcome([&] { saveRuleBase(&rb, path.c_str()); });
+  if (!saved.empty())
+    return checked == "bad context bounds" ? "" : "check: " + checked + ", writer: " + saved;
+  CRuleBase back;
+  roundtrip::QuietStreams quiet;
+  const std::string read = checkOutcome([&] { back.load(path.c_str()); });
+  return read == checked ? "" : "check: " + checked + ", file: " + read;
+}
+
+}  // namespace
+
+// Contexts changed in place and checked: the terms are derived again on
+// them, as the rule base's file gives them, on every kind of settings.
+TEST(RoundTrip, ContextsChangedAndCheckedEvaluateAsTheirFile) {
+  const std::string out = outputPath();
+  for (const std::string& path : exampleFiles()) {
+    CRuleBase probe;
+    probe.load(path.c_str());
+    const int nAnt = probe.m_antecedents.m_nSize;
+    for (int variable = -probe.m_succedents.m_nSize; variable < nAnt; ++variable)
+      for (const ContextChange& change : contextChanges) {
+        SCOPED_TRACE(path + ", variable " + std::to_string(variable) + ", " + change.what);
+        CRuleBase rb;
+        rb.load(path.c_str());
+        EXPECT_EQ("", changedContextFault(rb, variable, change, out, 21 * 21));
+      }
+  }
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    RandomRuleBase random(seed);
+    std::unique_ptr<CRuleBase> probe = random.make();
+    const int nAnt = probe->m_antecedents.m_nSize;
+    for (int variable = -probe->m_succedents.m_nSize; variable < nAnt; ++variable)
+      for (const ContextChange& change : contextChanges) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", variable " + std::to_string(variable) + ", " +
+                     change.what);
+        std::unique_ptr<CRuleBase> rb = RandomRuleBase(seed).make();
+        // The terms are what a context shapes: the smoothing's many
+        // inferences are left out.
+        if (rb->m_defuzzMethod == SmoothDeffuzLingExpr) rb->m_defuzzMethod = SimpleCOG;
+        ASSERT_EQ("", changedContextFault(*rb, variable, change, out, 16));
+      }
+  }
+  std::remove(out.c_str());
+}
