@@ -401,6 +401,10 @@ struct Records {
   std::unordered_map<const CRuleBase*, std::vector<uint64_t>> byRuleBase;
   std::vector<uint64_t> scratch;
   Kinds kinds;
+#ifdef VOKT_VERIFY_SKIPPED_CHECKS
+  // What the check that wrote the record derived (see derived below).
+  std::unordered_map<const CRuleBase*, std::string> derivedByRuleBase;
+#endif
 };
 
 // Null once the records have ended.
@@ -408,6 +412,14 @@ Records* records() {
   static Records all;
   static EndMarker end(recordsEnded);
   return recordsEnded.load(std::memory_order_acquire) ? nullptr : &all;
+}
+
+// Drops the record of a rule base; the pointer is not read.
+void forget(Records& r, const CRuleBase* ruleBase) {
+  r.byRuleBase.erase(ruleBase);
+#ifdef VOKT_VERIFY_SKIPPED_CHECKS
+  r.derivedByRuleBase.erase(ruleBase);
+#endif
 }
 
 // Whether the rule base holds exactly what its record describes.
@@ -426,7 +438,9 @@ bool unchangedSinceRecord(const CRuleBase& ruleBase) {
 #ifdef VOKT_VERIFY_SKIPPED_CHECKS
 
 // Where skips are verified, the full check runs beside every skipped one
-// and the process stops on any difference in what it derives.
+// and the process stops where it derives other than the check that wrote
+// the record: a skip that missed a change. What a program wrote into the
+// meanings since is kept, as in every build.
 
 CFuzValue* fuzValueAt(const CRuleBase& rb, int index) {
   return static_cast<CFuzValue*>(rb.m_values.m_items[index]);
@@ -504,13 +518,25 @@ std::string fullCheck(CRuleBase& rb) {
   return derived(rb);
 }
 
+// What the check that wrote the record of a skipped rule base derived.
+std::string recordedCheck(const CRuleBase& rb) {
+  Records* r = records();
+  std::lock_guard<std::mutex> guard(r->lock);
+  return r->derivedByRuleBase.at(&rb);
+}
+
 void verifySkippedCheck(CRuleBase& rb) {
-  const std::string skippedCheck = derived(rb);
+  const std::string lastCheck = recordedCheck(rb);
   {
     const Held held(rb);
-    VOKT_ASSERT(fullCheck(rb) == skippedCheck);
+    VOKT_ASSERT(fullCheck(rb) == lastCheck);
   }
+  // The record describes the meanings put back; the derivation stays that
+  // of the checks, whatever a program wrote into them.
   recordTermCheck(rb);
+  Records* r = records();
+  std::lock_guard<std::mutex> guard(r->lock);
+  r->derivedByRuleBase[&rb] = lastCheck;
 }
 
 #endif
@@ -532,15 +558,19 @@ void recordTermCheck(const CRuleBase& ruleBase) {
   if (r == nullptr) return;
   std::lock_guard<std::mutex> guard(r->lock);
   Description now(r->scratch, r->kinds);
-  if (now.describe(ruleBase))
+  if (now.describe(ruleBase)) {
     r->byRuleBase[&ruleBase].assign(r->scratch.begin(), r->scratch.begin() + now.size());
-  else
-    r->byRuleBase.erase(&ruleBase);
+#ifdef VOKT_VERIFY_SKIPPED_CHECKS
+    r->derivedByRuleBase[&ruleBase] = derived(ruleBase);
+#endif
+  } else {
+    forget(*r, &ruleBase);
+  }
 }
 
 void forgetTermCheck(const CRuleBase* ruleBase) {
   Records* r = records();
   if (r == nullptr) return;
   std::lock_guard<std::mutex> guard(r->lock);
-  r->byRuleBase.erase(ruleBase);
+  forget(*r, ruleBase);
 }

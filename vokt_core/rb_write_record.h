@@ -19,7 +19,8 @@
 // the specificities) is not compared: a program that writes into it keeps
 // what it wrote until the next check that runs. Builds that define
 // VOKT_VERIFY_SKIPPED_CHECKS (the sanitizer build) run the full check beside
-// every skipped one and stop on any difference.
+// every skipped one and stop where it derives other than the check that
+// wrote the record; there too a program keeps what it wrote.
 
 class CRuleBase;
 

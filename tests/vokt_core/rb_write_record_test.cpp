@@ -190,14 +190,28 @@ TEST(TermCheckWhenChanged, FollowsEveryVariableOfALargeRuleBase) {
   expectFullCheckAfterEachChange(seventeenInputs, changesOfTheLastInput);
 }
 
+// A meaning's degrees written between two steps: the record does not see
+// it, and the program keeps what it wrote, in every build.
+TEST(TermCheckWhenChanged, AProgramKeepsWhatItWroteIntoAMeaning) {
+  std::unique_ptr<CRuleBase> rb = heater();
+  checkTermsWhenChanged(rb.get());
+  double& degree = static_cast<CFuzzyDiscreteSet*>(fuzValue(*rb, 0)->m_meaning)->m_membDeg[0];
+  degree = 0.125;
+  for (int step = 0; step < 2; ++step) {
+    checkTermsWhenChanged(rb.get());
+    EXPECT_EQ(static_cast<CFuzzyDiscreteSet*>(fuzValue(*rb, 0)->m_meaning)->m_membDeg[0], 0.125) << step;
+  }
+}
+
 #ifdef VOKT_VERIFY_SKIPPED_CHECKS
-// A meaning's degrees written between two steps: the record does not see it,
-// the full check run beside the skip does.
+// A record written for meanings that are not what the check derives stands
+// for a skip that missed a change: the full check run beside it stops.
 TEST(TermCheckWhenChangedDeathTest, AVerifiedSkipStopsWhereTheFullCheckDerivesOtherwise) {
   std::unique_ptr<CRuleBase> rb = heater();
   checkTermsWhenChanged(rb.get());
   static_cast<CFuzzyDiscreteSet*>(fuzValue(*rb, 0)->m_meaning)->m_membDeg[0] = 0.125;
-  EXPECT_DEATH(checkTermsWhenChanged(rb.get()), "fullCheck\\(rb\\) == skippedCheck");
+  recordTermCheck(*rb);
+  EXPECT_DEATH(checkTermsWhenChanged(rb.get()), "fullCheck\\(rb\\) == lastCheck");
 }
 #endif
 
