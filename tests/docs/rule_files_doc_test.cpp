@@ -3,7 +3,9 @@
 // shows with its output gives those numbers.
 //
 // The document marks a rule file as a fenced block "```rules NAME", and a part
-// of one, shown on its own, as "```rules-part". A run is a "```sh" block
+// of one, shown on its own, as "```rules-part". A "```text" block right after
+// a rule file, with only blank lines between, holds what reading the file
+// prints; a file without one prints nothing. A run is a "```sh" block
 // holding "printf '...' | ... vokt-chain --rules NAME [options]" followed
 // directly by a "```text" block with one result per sample row.
 #include <gtest/gtest.h>
@@ -28,11 +30,13 @@ namespace {
 const char kDocument[] = VOKT_DOCS_DIR "/rule-files.md";
 
 // A fenced block of the document: the line of its opening fence, the words
-// after the fence and the text inside.
+// after the fence, the text inside, and whether only blank lines stand
+// between it and the block before it.
 struct Fence {
   int line;
   std::vector<std::string> info;
   std::string text;
+  bool adjacent;
 
   const std::string& kind() const { return info.empty() ? empty() : info[0]; }
   std::string name() const { return info.size() > 1 ? info[1] : ""; }
@@ -53,14 +57,18 @@ std::vector<Fence> readFences() {
   std::ifstream in(kDocument);
   std::vector<Fence> fences;
   bool inside = false;
+  bool blankSinceBlock = false;
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (line.compare(0, 3, "```") == 0) {
-      if (!inside) fences.push_back({number, words(line.substr(3)), ""});
+      if (!inside) fences.push_back({number, words(line.substr(3)), "", blankSinceBlock});
       inside = !inside;
+      blankSinceBlock = !inside;
     } else if (inside) {
       fences.back().text += line + "\n";
+    } else if (!words(line).empty()) {
+      blankSinceBlock = false;
     }
   }
   return fences;
@@ -79,6 +87,15 @@ std::vector<Fence> fencesOfKind(const std::string& kind) {
 }
 
 std::vector<Fence> ruleFiles() { return fencesOfKind("rules"); }
+
+// The text of the ```text block right after the block, "" without one.
+std::string shownAfter(const Fence& fence) {
+  const std::vector<Fence>& fences = documentFences();
+  for (size_t i = 0; i + 1 < fences.size(); ++i)
+    if (fences[i].line == fence.line && fences[i + 1].kind() == "text" && fences[i + 1].adjacent)
+      return fences[i + 1].text;
+  return "";
+}
 
 // A vokt-chain run shown with its output: the command and the results.
 struct ChainRun {
@@ -131,9 +148,15 @@ std::string coreError(F f) {
   return "";
 }
 
-std::string load(CRuleBase& rb, const std::string& text) {
+// Loads the text as a rule file and returns the error, "" when none came;
+// what reading prints goes to *printed when given.
+std::string load(CRuleBase& rb, const std::string& text, std::string* printed = nullptr) {
   TempRuleFile file(text);
-  return coreError([&] { rb.load(file.path()); });
+  testing::internal::CaptureStdout();
+  const std::string error = coreError([&] { rb.load(file.path()); });
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (printed) *printed = out;
+  return error;
 }
 
 // Methods whose building is not part of this tree refuse with this ending.
@@ -192,6 +215,14 @@ TEST_P(DocRuleFile, LoadsAndEvaluates) {
     EXPECT_GE(y, output.low);
     EXPECT_LE(y, output.high);
   }
+}
+
+// A warning of the reader shows in the document, and no other file has one.
+TEST_P(DocRuleFile, PrintsWhatTheDocumentShows) {
+  CRuleBase rb;
+  std::string printed;
+  ASSERT_EQ("", load(rb, GetParam().text, &printed));
+  EXPECT_EQ(shownAfter(GetParam()), printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, DocRuleFile, testing::ValuesIn(ruleFiles()), fenceName);
