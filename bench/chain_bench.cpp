@@ -87,7 +87,7 @@ void TermCheckOnAlternatingContexts(benchmark::State& state) {
   for (auto _ : state) {
     const bool wide = k++ % 2;
     input = wide ? CInterval{0, 20} : CInterval{0, 10};
-    output = wide ? CInterval{0, 50} : CInterval{0, 100};
+    output = wide ? CInterval{0, 200} : CInterval{0, 100};
     checkTermsWhenChanged(rb.get());
   }
 }

@@ -302,7 +302,7 @@ TEST(DulmatInNodeChain, InfersIntoItsLastSetOnlyWhileItLiesOnTheOutputGrid) {
     std::function<CFuzzyDiscreteSet*(int n)> replacement;
   } cases[] = {
       {"the last set", {0, 100}, {}},
-      {"another output universe", {0, 50}, {}},
+      {"another output universe", {0, 200}, {}},
       {"no set", {0, 100}, [](int) { return nullptr; }},
       {"a set without degrees", {0, 100}, [](int n) { return new CFuzzyDiscreteSet(n, nullptr, 0, 100); }},
       {"fewer samples",
@@ -361,7 +361,7 @@ TEST(DulmatInNodeChain, TwoBlocksSharingOneRuleSourceEachGetMeaningsOnTheirOwnUn
   ChainSettings narrow = heater();
   ChainSettings wide = heater();
   wide.inputs = {{0, 20}, {0, 20}};
-  wide.output = {0, 50};
+  wide.output = {0, 200};
   qiv::Bekrin rules(narrow.rulesPath);
   chaintest::NodeBranch branches[2] = {chaintest::NodeBranch(narrow), chaintest::NodeBranch(wide)};
   chaintest::ReferenceRuleBase references[2] = {chaintest::ReferenceRuleBase(narrow),
@@ -383,11 +383,9 @@ TEST(DulmatInNodeChain, TwoBlocksSharingOneRuleSourceEachGetMeaningsOnTheirOwnUn
 TEST(DulmatInNodeChain, AFailedTermCheckFailsAgainAtTheNextStep) {
   chaintest::NodeChain nodes(heater());
   const double fitting = nodes.step({1, 2});
-  // Both inputs share one context; "about 5" lies outside [0, 4].
-  const auto setUniverses = [&nodes](const CInterval& u) {
-    for (auto& pomtel : nodes.pomtels) pomtel->m_inputVariable->m_fuzzyVariable->context() = u;
-  };
-  setUniverses({0, 4});
+  // "about 65" of the power lies outside [0, 50].
+  CInterval& output = nodes.dulmat.m_fuzzyVariable->context();
+  output = {0, 50};
   for (int step = 0; step < 2; ++step) {
     try {
       nodes.step({1, 2});
@@ -396,7 +394,7 @@ TEST(DulmatInNodeChain, AFailedTermCheckFailsAgainAtTheNextStep) {
       releaseESyntaxRB(error);
     }
   }
-  setUniverses({0, 10});
+  output = {0, 100};
   const double again = nodes.step({1, 2});
   EXPECT_EQ(std::memcmp(&again, &fitting, sizeof again), 0);
   EXPECT_TRUE(meaningsOn(nodes.ruleBase(), heater()));

@@ -151,7 +151,7 @@ TEST(Chain, MatchesTheRuleBasesSmoothedDefuzzification) {
 TEST(Chain, MatchesTheRuleBasesEvaluationOnUniversesOtherThanTheFilesContexts) {
   ChainSettings heater = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
   heater.inputs = {{0, 20}, {0, 20}};
-  heater.output = {0, 50};
+  heater.output = {0, 200};
   expectChainMatchesEvaluate(heater, grid(heater, 6));
   ChainSettings balance = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
   balance.inputs = {{-1, 1}, {-3, 3}};
@@ -165,7 +165,7 @@ TEST(Chain, MatchesTheRuleBasesEvaluationOnUniversesOtherThanTheFilesContexts) {
 TEST(Chain, GivesTheOutputsOfATermCheckAtEveryStep) {
   ChainSettings heaterWide = chain::settingsFromRuleFile(chaintest::example("heater.rules"));
   heaterWide.inputs = {{0, 20}, {0, 20}};
-  heaterWide.output = {0, 50};
+  heaterWide.output = {0, 200};
   ChainSettings balanceNarrow = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
   balanceNarrow.inputs = {{-1, 1}, {-3, 3}};
   balanceNarrow.output = {-5, 5};
@@ -224,7 +224,7 @@ TEST(Chain, RunsAThousandSteps) {
 TEST(Chain, ReadsItsDefaultsFromTheHeadOfTheRuleFile) {
   std::ifstream example(chaintest::example("heater.rules"));
   const std::string heater(std::istreambuf_iterator<char>(example), {});
-  const chaintest::TempFile badRules("bad_rules.rules", replaced(heater, "\"ve sm\"", "\"ve sm"));
+  const chaintest::TempFile badRules("bad_rules.rules", replaced(heater, "| \"ex sm\"\n", "| \"ex sm\n"));
   EXPECT_EQ(chain::settingsFromRuleFile(badRules.path()).inputs.size(), 2u);
   const chaintest::TempFile badContext("bad_context.rules",
                                        replaced(heater, "context=<0,10>", "context=<5,1>"));
@@ -330,7 +330,7 @@ int opensDuring(const std::string& path, Action action) {
 TEST(ChainProgram, TheRuleSourceBlockAloneLoadsTheRuleFile) {
   std::ifstream example(chaintest::example("heater.rules"));
   const std::string heater(std::istreambuf_iterator<char>(example), {});
-  const chaintest::TempFile rules("heater.rules", replaced(heater, "NumberOfRules=10", "NumberOfRules=11"));
+  const chaintest::TempFile rules("heater.rules", replaced(heater, "NumberOfRules=7", "NumberOfRules=8"));
   const struct {
     std::string options;
     int opens;
@@ -346,7 +346,7 @@ TEST(ChainProgram, TheRuleSourceBlockAloneLoadsTheRuleFile) {
         opensDuring(rules.path(), [&] { run = runChain("-r " + rules.path() + c.options, "2.5,7\n"); });
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(numbersIn(run.out), std::vector<double>{reference.evaluate({2.5, 7})}) << c.options;
-    EXPECT_EQ(run.err, "warning: bad value of NumberOfRules=11, new value NumberOfRules=10\n") << c.options;
+    EXPECT_EQ(run.err, "warning: bad value of NumberOfRules=8, new value NumberOfRules=7\n") << c.options;
     EXPECT_EQ(opens, c.opens) << c.why;
   }
 }
@@ -477,11 +477,12 @@ TEST(ChainProgram, ErrorsOfTheRuleFileNameTheFileAndThePartOfIt) {
       {"context=<0,10>\n", "context=<5,1>\r\n", ", at 'context=<5,1>'", "bad context bounds"},
       {"settings=linguistic", "settings=" + std::string(100, 'z'),
        ", at '" + std::string(64, 'z') + "...' (100 bytes)", "unknown type of settings "},
-      {"NumberOfRules=10", "NumberOfRules=0", "", "bad value of NumberOfRules"},
+      {"NumberOfRules=7", "NumberOfRules=0", "", "bad value of NumberOfRules"},
       {"InfMethod=Logical_Deduction", "InfMethod=Takagi-Sugeno Inference", ", at 'Takagi-Sugeno Inference'",
        "Takagi-Sugeno inference needs a takagi_sugeno or singleton description"},
       {"\nRULES\n", "\n", "", "error in rules"},
-      {"\"ve sm\"", "\"very nothing\"", "", "Terms that do not parse in rule 1 antecedent 'drop'."},
+      {"\"ok\"                | \"ex sm\"", "\"very nothing\"      | \"ex sm\"", "",
+       "Terms that do not parse in rule 1 antecedent 'drop'."},
   };
   for (const auto& c : cases) {
     const chaintest::TempFile rules("broken.rules", replaced(heater, c.find, c.replace));

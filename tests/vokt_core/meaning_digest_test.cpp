@@ -128,32 +128,19 @@ const MeaningCase* findCase(const std::vector<MeaningCase>& cases, const char* f
 const char* const kExamples[] = {"heater.rules", "fan.rules", "balance.rules"};
 
 const std::vector<MeaningCase> kExampleValues = {
-    {"heater.rules", 0, "comfortable", "a63596c02d209a70"},
-    {"heater.rules", 1, "ve sm", "8178e0b906489dc3"},
+    {"heater.rules", 0, "comfortable", "8643666abf99ba32"},
+    {"heater.rules", 1, "ok", "8643666abf99ba32"},
     {"heater.rules", -1, "ex sm", "c2018b2cf2665955"},
-    {"heater.rules", 0, "ok", "a63596c02d209a70"},
-    {"heater.rules", 1, "ml me", "c6fb70a47c74c9cf"},
-    {"heater.rules", -1, "ve sm", "6356ee73d53699b6"},
-    {"heater.rules", 0, "ro sm", "ecd286d0f54c7be0"},
-    {"heater.rules", 1, "sm", "322afaecce15aab5"},
-    {"heater.rules", -1, "sm", "75a2dc9a1d083afc"},
     {"heater.rules", 1, "me or bi", "95750e86a1d2836d"},
-    {"heater.rules", -1, "ml me", "c41e96d9b0efdc6e"},
-    {"heater.rules", 0, "about 5", "fe5bafbdeb57bdc4"},
-    {"heater.rules", -1, "me", "f9ab6979a9027360"},
+    {"heater.rules", -1, "about 25", "4cfb3c0c956e1c20"},
+    {"heater.rules", 0, "me and not bi", "3523fe523af78469"},
+    {"heater.rules", -1, "about 50", "aff770757b215b95"},
     {"heater.rules", 0, "me", "3523fe523af78469"},
-    {"heater.rules", 1, "not sm", "6615093ed7cb384a"},
-    {"heater.rules", -1, "ro bi", "590c94d95b639b63"},
-    {"heater.rules", 0, "ml bi", "c847fe22927cfbab"},
-    {"heater.rules", 1, "sm and not bi", "322afaecce15aab5"},
-    {"heater.rules", -1, "bi", "f8e63b77e1535b5a"},
-    {"heater.rules", 0, "ve bi", "67a33b4feb45130b"},
-    {"heater.rules", 1, "ro sm or bi", "9de75f29c82f254e"},
-    {"heater.rules", -1, "ve bi", "ec9bab680138016e"},
-    {"heater.rules", 0, "bi", "580d23895f79d283"},
+    {"heater.rules", -1, "about 65", "0291f682337f9a0a"},
+    {"heater.rules", 1, "bi", "580d23895f79d283"},
+    {"heater.rules", -1, "about 80", "628880987340df7b"},
+    {"heater.rules", 1, "ignor", "bc09133523752041"},
     {"heater.rules", -1, "ex bi", "1db44e351e67acf4"},
-    {"heater.rules", 0, "ex bi", "c6c83bde5986a971"},
-    {"heater.rules", -1, "si bi", "6b11a86c008aeecc"},
     {"fan.rules", 0, "ve sm", "26ae41d878935d35"},
     {"fan.rules", 1, "not muggy", "d8c0ece40306a8f3"},
     {"fan.rules", -1, "sm", "c98ba62c762efc9e"},
@@ -162,6 +149,7 @@ const std::vector<MeaningCase> kExampleValues = {
     {"fan.rules", -1, "me", "53e468e8caef2597"},
     {"fan.rules", 0, "me", "4ff31a68413e0f77"},
     {"fan.rules", 1, "sm or me", "e0675fc78c259f10"},
+    {"fan.rules", 1, "muggy or bi", "49ddeb1249f48e5b"},
     {"fan.rules", -1, "ro bi", "37bca5561bcb0c0e"},
     {"fan.rules", 0, "bi", "aec10aae16f84ff6"},
     {"fan.rules", -1, "bi", "d6e7671ed5c35d16"},
@@ -169,35 +157,29 @@ const std::vector<MeaningCase> kExampleValues = {
     {"fan.rules", 0, "ro bi", "2f06779b4c3aeb6e"},
     {"fan.rules", 1, "bi", "855424dd60d79072"},
     {"balance.rules", 0, "-bi", "836a5f6bdb883fad"},
-    {"balance.rules", 1, "-bi", "50045e8380c3e56d"},
+    {"balance.rules", 1, "-not sm", "c82e1f652d735995"},
     {"balance.rules", -1, "-ex bi", "90bd11fc034f64c5"},
-    {"balance.rules", 1, "ze", "47795d037d39907f"},
+    {"balance.rules", 1, "ro ze", "8dea1a830fc8a8e6"},
     {"balance.rules", -1, "-bi", "b73888e38d46c4ed"},
-    {"balance.rules", 0, "-ro bi", "c269eb7d8aefd101"},
-    {"balance.rules", 1, "+bi", "577022151f38988f"},
-    {"balance.rules", -1, "ze", "1dd59beba43377ff"},
-    {"balance.rules", 0, "-me", "91382be3b10ee1fa"},
-    {"balance.rules", 1, "-me", "9e476a982de8d8ba"},
-    {"balance.rules", 0, "-sm", "5765de9eec4109c9"},
-    {"balance.rules", 1, "-sm", "20110e04f4e89309"},
+    {"balance.rules", 1, "not sm", "09e84a51236c9c23"},
+    {"balance.rules", -1, "-ve sm", "8ec9399e0611d5de"},
+    {"balance.rules", 0, "-ml sm or -me", "2991a392bc373a20"},
     {"balance.rules", -1, "-me", "c9490a8177af593a"},
-    {"balance.rules", 0, "ze", "a487fd48829a8c3f"},
-    {"balance.rules", 0, "+sm", "9e130ba9e94dfcba"},
-    {"balance.rules", 1, "+sm", "9d12cac0f04c1e7a"},
+    {"balance.rules", -1, "+ve sm", "07e6e583f117ba77"},
+    {"balance.rules", 0, "ro ze", "f397a4a04e6f1c26"},
+    {"balance.rules", -1, "ze", "1dd59beba43377ff"},
     {"balance.rules", -1, "+me", "ee7b9be9d5d1923c"},
-    {"balance.rules", 0, "+me", "7b0351b75a3b94fc"},
-    {"balance.rules", 1, "+me", "396db0d888825dbc"},
+    {"balance.rules", 0, "+ml sm or +me", "1f3d6723ad4de2d2"},
     {"balance.rules", -1, "+bi", "a6705cebdf5c770f"},
-    {"balance.rules", 0, "+ro bi", "4d0b97c75f7ce589"},
     {"balance.rules", 0, "+bi", "55c6c976eb6d0acf"},
     {"balance.rules", -1, "+ex bi", "7a967f202f1e7b86"},
 };
 
 // Rule specificities of each example after the check, rule by rule.
 const std::vector<std::pair<const char*, std::vector<int>>> kSpecificities = {
-    {"heater.rules", {28, 42, 43, 54, 27, 79, 52, 48, 38, 31}},
+    {"heater.rules", {20, 40, 40, 58, 48, 0, 0}},
     {"fan.rules", {0, 0, 0, 0, 0, 0, 0}},
-    {"balance.rules", {38, 27, 43, 58, 38, 16, 38, 58, 43, 27, 38}},
+    {"balance.rules", {69, 31, 69, 80, 42, 80, 62, 24, 62, 80, 42, 80, 69, 31, 69}},
 };
 
 TEST(MeaningDigest, EveryValueAndSpecificityOfTheExamples) {
@@ -251,7 +233,7 @@ const std::vector<MeaningCase> kComposites = {
     {"heater.rules", 0, "undef and me", "a7dc6ec4d5311106"},
     {"heater.rules", 0, "about 0", "ba2bb555df8f573c"},
     {"heater.rules", 0, "about 7.5", "62db712c818557be"},
-    {"heater.rules", 0, "not comfortable or ok", "11ce96cc79c5e5e6"},
+    {"heater.rules", 0, "not comfortable or ok", "0a00ab69964e9523"},
     {"heater.rules", 0, "ve muggy and not sm", "refused: atomic term expected @3 in 've muggy and not sm'"},
     {"heater.rules", 0, "(me or muggy) and not bi",
      "refused: atomic term expected @8 in '( me or muggy ) and not bi'"},
@@ -265,6 +247,10 @@ const std::vector<MeaningCase> kComposites = {
     {"heater.rules", 0, "-sm", "thrown 1"},
     {"heater.rules", 0, "ra me", "refused: term not on the linguistic scale @0 in ''"},
     {"heater.rules", 0, "not (sm)", "refused: atomic term expected @4 in 'not ( sm )'"},
+    {"heater.rules", -1, "ve sm", "fe327bc4fc2c0e46"},
+    {"heater.rules", -1, "ml me", "9ac088ff144fa0ec"},
+    {"heater.rules", -1, "ro bi", "14e201058f6c75cd"},
+    {"heater.rules", -1, "si bi", "a8eabcae4d25229a"},
     {"fan.rules", 1, "(ve sm or me) and not bi", "ac83076132e77e78"},
     {"fan.rules", 1, "(sm or bi) and not me", "184485b2a5f61f19"},
     {"fan.rules", 1, "ro sm and (me or about 3)",
@@ -340,13 +326,13 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // term keeps the universe it was read on, so its meaning differs.)
 TEST(MeaningDigest, MeaningsFollowAContextChangedBetweenChecks) {
   std::unique_ptr<CRuleBase> changed = checkedExample("heater.rules");
-  changed->variableAt(-1)->context() = CInterval{0, 50};
+  changed->variableAt(-1)->context() = CInterval{0, 200};
   changed->variableAt(0)->context() = CInterval{0, 8};
   checkTerms(changed.get());
 
   std::ifstream in(VOKT_EXAMPLES_DIR "/heater.rules");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  text = replaced(replaced(text, "context=<0,10>", "context=<0,8>"), "context=<0,100>", "context=<0,50>");
+  text = replaced(replaced(text, "context=<0,10>", "context=<0,8>"), "context=<0,100>", "context=<0,200>");
   const std::string path = ::testing::TempDir() + "heater_changed.rules";
   std::ofstream(path) << text;
   std::unique_ptr<CRuleBase> fresh(new CRuleBase);

@@ -1008,8 +1008,8 @@ TEST(ExampleRuleFiles, HeaterHeatsMoreTheColderTheRoom) {
   ASSERT_NE(nullptr, rb.m_description);
   EXPECT_EQ(0, std::strncmp("Room heater", rb.m_description, 11));
   EXPECT_EQ(DefuzVOKT, rb.m_defuzzMethod);
-  EXPECT_EQ(10, rb.ruleCount());
-  EXPECT_EQ(0, rb.m_enabled[9]);
+  EXPECT_EQ(7, rb.ruleCount());
+  EXPECT_EQ(0, rb.m_enabled[6]);
   EXPECT_EQ(antecedent(rb, 0)->m_settings, antecedent(rb, 1)->m_settings);
   EXPECT_EQ((std::vector<std::string>{"comfortable", "ok"}), namesOf(userTerm(antecedent(rb, 0), 0)));
 

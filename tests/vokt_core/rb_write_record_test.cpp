@@ -87,11 +87,11 @@ const Change changes[] = {
      }},
     {"the output context",
      [](CRuleBase& rb) {
-       rb.variableAt(~0)->context() = {0, 50};
+       rb.variableAt(~0)->context() = {0, 200};
      }},
     {"a context in which a term fails",
      [](CRuleBase& rb) {
-       rb.variableAt(0)->context() = {0, 4};
+       rb.variableAt(~0)->context() = {0, 50};  // "about 65" lies outside
      }},
     {"a grid", [](CRuleBase& rb) { rb.variableAt(~0)->m_discretization = 201; }},
     {"the scale parameters",
@@ -100,9 +100,9 @@ const Change changes[] = {
      }},
     {"a hedge coefficient",
      [](CRuleBase& rb) {
-       for (int i = 0; i < scale(rb, 0).m_lingTerms.m_nSize; ++i) {
-         auto* entry = static_cast<CLingTerm*>(scale(rb, 0).m_lingTerms.at(i));
-         if (entry->m_term == TERM_SMALL && entry->m_hedge == HEDGE_VE) entry->m_coef2 = 0.7;
+       for (int i = 0; i < scale(rb, ~0).m_lingTerms.m_nSize; ++i) {
+         auto* entry = static_cast<CLingTerm*>(scale(rb, ~0).m_lingTerms.at(i));
+         if (entry->m_term == TERM_SMALL && entry->m_hedge == HEDGE_EX) entry->m_coef2 = 0.3;
        }
      }},
     {"a user term's shape",
@@ -119,7 +119,7 @@ const Change changes[] = {
        negation.m_item = new CModifier(2);
      }},
     {"a term's text, changed in place",
-     [](CRuleBase& rb) { std::memcpy(valueAt(rb, rb.variableAt(~0)->m_ruleTerms.at(2))->m_text, "bi", 2); }},
+     [](CRuleBase& rb) { std::memcpy(valueAt(rb, rb.variableAt(~0)->m_ruleTerms.at(0))->m_text, "ve", 2); }},
     {"two rule cells swapped",
      [](CRuleBase& rb) {
        std::swap(rb.variableAt(1)->m_ruleTerms.at(0), rb.variableAt(1)->m_ruleTerms.at(5));
@@ -243,10 +243,10 @@ TEST(TermCheckWhenChanged, FollowsContextsThatAlternate) {
 TEST(TermCheckWhenChanged, AFailedCheckFailsAgainAtTheNextStep) {
   std::unique_ptr<CRuleBase> rb = heater();
   const std::string fitting = outcome(*rb, checkTerms);
-  rb->variableAt(0)->context() = {0, 4};  // "about 5" lies outside
+  rb->variableAt(~0)->context() = {0, 50};  // "about 65" lies outside
   EXPECT_EQ(outcome(*rb, checkTermsWhenChanged), "fails");
   EXPECT_EQ(outcome(*rb, checkTermsWhenChanged), "fails");
-  rb->variableAt(0)->context() = {0, 10};
+  rb->variableAt(~0)->context() = {0, 100};
   EXPECT_TRUE(outcome(*rb, checkTermsWhenChanged) == fitting);
 }
 
