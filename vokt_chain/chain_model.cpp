@@ -9,8 +9,11 @@
 #include "error_status.h"
 #include "esyntax.h"
 #include "inference.h"
+#include "object_signal.h"
 #include "rb_load.h"
 #include "rulebase.h"
+#include "wrapper_cast.h"
+#include "wrappers.h"
 
 namespace chain {
 namespace {
@@ -61,6 +64,7 @@ Chain::Chain(const ChainSettings& settings, const std::string& libraryDirectory)
     const std::string number = std::to_string(i + 1);
     const Universe& u = settings.inputs[i];
     m_inports.push_back(m_model.addInport("x" + number, 1));
+    m_lowEnds.push_back(u.low);
     m_pomtels.push_back(
         m_model.addBlock("pomtel" + number, library("pomtel"), {Param::real(u.low), Param::real(u.high)}));
     m_model.connect(m_inports.back(), 0, m_pomtels.back(), 0);
@@ -75,6 +79,35 @@ Chain::Chain(const ChainSettings& settings, const std::string& libraryDirectory)
 }
 
 host::Status Chain::start() { return m_model.start(); }
+
+host::Status Chain::check() {
+  for (size_t i = 0; i < m_inports.size(); ++i) m_model.setInport(m_inports[i], &m_lowEnds[i], 1);
+  std::vector<int> blocks = {m_bekrin};
+  blocks.insert(blocks.end(), m_pomtels.begin(), m_pomtels.end());
+  blocks.insert(blocks.end(), {m_gastur, m_dulmat});
+  for (int block : blocks)
+    if (host::Status status = m_model.evaluate(block); !status.ok()) return status;
+  return host::Status();
+}
+
+CRuleBase* Chain::ruleBase() const {
+  if (!m_model.running()) return nullptr;
+  const double* signal = m_model.output(m_bekrin, 0).data();
+  if (signal[1] != qiv::MagicNumber) return nullptr;
+  qiv::WrapperBase* rules = qiv::decodeObjectSignal(signal);
+  return qiv::isWrapper<qiv::WRules>(rules) ? static_cast<qiv::WRules*>(rules)->m_ruleBase : nullptr;
+}
+
+std::string Chain::smoothingRefusalAtLowEnds() const {
+  CRuleBase* rb = ruleBase();
+  if (!rb) throw std::logic_error("The chain has no rule base before a check.");
+  try {
+    requireSmoothingGrid(rb, m_lowEnds.data());
+  } catch (ESyntax* error) {
+    return qiv::describeSyntaxError(error);
+  }
+  return "";
+}
 
 host::Status Chain::step(const std::vector<double>& inputs, double& output) {
   if (inputs.size() != m_inports.size())

@@ -10,6 +10,8 @@
 
 #include "host.h"
 
+class CRuleBase;
+
 namespace chain {
 
 struct Universe {
@@ -55,11 +57,25 @@ class Chain {
   Chain(const ChainSettings& settings, const std::string& libraryDirectory);
 
   host::Status start();
+  // After start, before the first step: what the blocks check at every step
+  // whatever the input values (the method rows, the number of inputs, the
+  // universes against the rule base, the term check). Every block but the
+  // defuzzification block evaluates once, each input at the low end of its
+  // universe; the steps that follow give what they would give without it. A
+  // failure leaves the simulation running until terminate.
+  host::Status check();
   // One evaluation on one crisp value per input; output receives the crisp result.
   host::Status step(const std::vector<double>& inputs, double& output);
   host::Status terminate();
 
   int inputCount() const { return static_cast<int>(m_inports.size()); }
+  // The rule base the rule-source block gives the other blocks: null until
+  // it has evaluated (check or a step) and after terminate.
+  CRuleBase* ruleBase() const;
+  // After a check that passed: the core library's refusal of a smoothed
+  // defuzzification at the low ends of the universes, where its grid is
+  // smallest, or empty when the grid there is within the limit.
+  std::string smoothingRefusalAtLowEnds() const;
   host::Model& model() { return m_model; }
   int bekrin() const { return m_bekrin; }
   int pomtel(int i) const { return m_pomtels[i]; }
@@ -71,6 +87,7 @@ class Chain {
   host::Model m_model;
   std::vector<int> m_inports;
   std::vector<int> m_pomtels;
+  std::vector<double> m_lowEnds;
   int m_bekrin;
   int m_gastur;
   int m_dulmat;

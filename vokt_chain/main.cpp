@@ -21,6 +21,7 @@
 #include "chain_model.h"
 #include "host.h"
 #include "inference.h"
+#include "rulebase.h"
 
 namespace {
 
@@ -92,10 +93,12 @@ reader's warnings) goes to standard error.
 
 Options:
   -r, --rules FILE           the rule-base file (required)
-  -i, --input LOW,HIGH       universe of the next input variable; give it once
-                             per antecedent variable, in the rule base's
-                             order. Default: the antecedent contexts of FILE
-  -o, --output LOW,HIGH      universe of the output variable.
+  -i, --input LOW,HIGH       universe of the next input variable, LOW below
+                             HIGH, both finite; give it once per antecedent
+                             variable, in the rule base's order.
+                             Default: the antecedent contexts of FILE
+  -o, --output LOW,HIGH      universe of the output variable, LOW below HIGH,
+                             both finite.
                              Default: the context of FILE's succedent variable
   -m, --inference N          inference method, row N of the table below,
                              a whole number from 1 to 8.
@@ -129,13 +132,21 @@ CRuleBase::evaluate of the core library.
   std::cout << R"(
 Row 7 runs the inference method again at 81 points around every input (a
 tenth of its universe to either side): 81 inferences per sample for one
-input, 6561 for two. It needs an inference method that gives a fuzzy set.
+input, 6561 for two. It needs an inference method that gives a fuzzy set,
+and four inputs at most: with five or more its grid passes the limit of
+10^8 points.
 
 Errors end the run with exit status 1 and name where they come from: the
 rule file, with the part of it that the reader stopped at, for an error of
 the file; the CSV line for an error while a sample runs; the block that
 reported them (for example "line 2: Block 'pomtel2', mdlOutputs: Value out
-of range"). Wrong options end it with exit status 2.
+of range"). What the chain refuses whatever the samples hold is refused
+before the first sample is read, also when there is none: a method row it
+does not run, a Takagi-Sugeno or singleton rule file, a rule file of more
+than one output variable, universes that do not fit the rule base, a count
+of --input other than its antecedent variables, a smoothing grid past the
+limit. Wrong options, among them a universe whose LOW is not below its HIGH,
+end it with exit status 2 before any file is read.
 
 Example:
   seq 0 2 10 | awk '{print $1 "," $1}' | vokt-chain --rules examples/heater.rules
@@ -203,6 +214,9 @@ chain::Universe universeOption(const char* option, const std::string& text) {
   if (comma == std::string::npos || !parseNumber(text.substr(0, comma), low) ||
       !parseNumber(text.substr(comma + 1), high))
     throw UsageError(std::string(option) + " needs LOW,HIGH, not " + quoted(text));
+  if (!std::isfinite(low) || !std::isfinite(high))
+    throw UsageError(std::string(option) + " needs finite bounds, not " + quoted(text));
+  if (!(low < high)) throw UsageError(std::string(option) + " needs LOW below HIGH, not " + quoted(text));
   return {low, high};
 }
 
@@ -391,6 +405,44 @@ std::vector<double> parseRow(const std::string& line, long number) {
   return values;
 }
 
+// "N things", "1 thing".
+std::string counted(size_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// The count of --input against the rule base, which the inference block
+// refuses without naming the option.
+void requireInputCount(const Options& o, const chain::Chain& model) {
+  const CRuleBase* rb = model.ruleBase();
+  if (o.inputs.empty() || !rb || rb->m_antecedents.m_nSize == static_cast<int>(o.inputs.size())) return;
+  throw std::runtime_error("--input given " + counted(o.inputs.size(), "time") + " for the " +
+                           counted(rb->m_antecedents.m_nSize, "input") + " of rule file " +
+                           quotedPath(o.rules));
+}
+
+// A smoothed defuzzification whose grid is past the limit even where it is
+// smallest.
+void requireSmoothingGrid(const chain::ChainSettings& settings, const chain::Chain& model) {
+  const int row = static_cast<int>(settings.defuzzification);
+  const DefuzzificationTableEntry& entry = defuzzificationMethodTable[row - 1];
+  if (entry.method != SmoothDeffuzLingExpr) return;
+  const std::string refusal = model.smoothingRefusalAtLowEnds();
+  if (!refusal.empty())
+    throw std::runtime_error("defuzzification method " + std::to_string(row) + " (" + entry.shortId +
+                             ") refuses every sample: at the low ends of the universes, where its grid is "
+                             "smallest, " +
+                             refusal);
+}
+
+// Whatever the chain refuses at every sample, whatever its values, is
+// refused before the first sample is read.
+void checkBeforeTheSamples(const Options& o, const chain::ChainSettings& settings, chain::Chain& model) {
+  const host::Status checked = model.check();
+  requireInputCount(o, model);
+  if (!checked.ok()) throw std::runtime_error(checked.message());
+  requireSmoothingGrid(settings, model);
+}
+
 bool blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
 int run(const Options& o) {
@@ -399,9 +451,11 @@ int run(const Options& o) {
     throw std::runtime_error("cannot read the samples '-': standard input is closed");
   Results results;
   const std::string libraries = o.libraries.empty() ? librariesBesideTheProgram() : o.libraries;
-  chain::Chain model(chainSettings(o, libraries), libraries);
+  const chain::ChainSettings settings = chainSettings(o, libraries);
+  chain::Chain model(settings, libraries);
   if (host::Status s = model.start(); !s.ok())
     throw std::runtime_error(isRuleSourceStart(s) ? ruleSourceError(o.rules, s) : s.message());
+  checkBeforeTheSamples(o, settings, model);
   std::ifstream file;
   if (o.samples != "-") {
     file.open(o.samples);

@@ -198,6 +198,11 @@ const CVariable& deducedSuccedent(CRuleBase* rb) {
   return succedent;
 }
 
+// The axes of SmoothDeffuzLingExpr's grid around the inputs.
+std::vector<Axis> smoothingAxes(CRuleBase* rb, const double* centre) {
+  return axesAround(rb, centre, stepShrink, gridSteps(*rb));
+}
+
 }  // namespace
 
 double smoothedLingExprValue(CRuleBase* rb, const double* centre) {
@@ -210,13 +215,15 @@ double smoothedLingExprValue(CRuleBase* rb, const double* centre) {
                      row->shortId)
                         .c_str());
   inferredSuccedent(rb);
-  const std::vector<Axis> axes = axesAround(rb, centre, stepShrink, gridSteps(*rb));
+  const std::vector<Axis> axes = smoothingAxes(rb, centre);
   std::vector<double> point(axes.size());
   const CrispMethodBody body = crispMethodBody(method);
   return weightedMean(axes, point.data(), product, [rb, method, body](const double* p) {
     return inferredValue(rb, method, body, p, simpleLingExprValue);
   });
 }
+
+void requireSmoothingGrid(CRuleBase* ruleBase, const double* inputs) { smoothingAxes(ruleBase, inputs); }
 
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
   // The result sets are not read; the temporary ones are released however

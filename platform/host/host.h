@@ -107,6 +107,11 @@ class Model {
   Status compile();
   Status start();  // compiles first when needed
   Status step();   // one evaluation of every block whose sample time hits
+  // One evaluation of one block while the simulation runs, its inputs taken
+  // from what the blocks that drive it last gave; the caller evaluates those
+  // first. Unlike step, a failure leaves the simulation running, with what
+  // the blocks hold, until terminate.
+  Status evaluate(int block);
   Status terminate();
   Status run(int steps);  // start, `steps` evaluations, terminate
   bool running() const { return m_running; }

@@ -49,6 +49,14 @@ void Model::gatherInputs(Block& b) {
     for (size_t i = 0; i < copy.count; ++i) copy.to[i] = copy.from[i];
 }
 
+Status Model::evaluate(int id) {
+  if (!m_running) throw std::logic_error("The simulation does not run.");
+  Block& b = block(id);
+  if (b.isInport()) throw std::logic_error("Inport " + b.name + " has no evaluation.");
+  gatherInputs(b);
+  return invoke(b, SS_CALL_OUTPUTS);
+}
+
 Status Model::step() {
   if (!m_running) throw std::logic_error("The simulation does not run.");
   const long k = m_steps;

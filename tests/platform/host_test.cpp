@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,33 @@ TEST(HostRun, EvaluatesBlocksAfterTheBlocksThatFeedThem) {
   ASSERT_TRUE(m.step().ok());
   EXPECT_EQ(m.output(last, 0)[0], 12);
   EXPECT_EQ(m.executionOrder(), (std::vector<int>{source, middle, last}));
+}
+
+// One block evaluates alone on what its drivers last gave, outside the
+// steps; a failure keeps the simulation and its blocks' work running.
+TEST(HostRun, EvaluatesOneBlockOnWhatItsDriversGave) {
+  Model m;
+  const int source = m.addInport("source", 1);
+  const int middle = m.addBlock("middle", probe, {config("in=1")});
+  const int last = m.addBlock("last", probe, {config("in=1 failat=1 pwork=1")});
+  m.connect(source, 0, middle, 0);
+  m.connect(middle, 0, last, 0);
+  m.setInport(source, {10});
+  EXPECT_THROW(m.evaluate(middle), std::logic_error);
+  ASSERT_TRUE(m.start().ok());
+  EXPECT_THROW(m.evaluate(source), std::logic_error);
+  ASSERT_TRUE(m.evaluate(last).ok());
+  EXPECT_EQ(m.output(last, 0)[0], 1);  // the middle block has given nothing yet
+  ASSERT_TRUE(m.evaluate(middle).ok());
+  EXPECT_EQ(m.output(middle, 0)[0], 11);
+  EXPECT_EQ(m.stepCount(), 0);
+  expectError(m.evaluate(last), "last", "mdlOutputs", "probe: evaluation 1 failed");
+  EXPECT_TRUE(m.running());
+  EXPECT_NE(m.pwork(last, 0), nullptr);
+  ASSERT_TRUE(m.evaluate(last).ok());
+  EXPECT_EQ(m.output(last, 0)[0], 12);
+  ASSERT_TRUE(m.step().ok());
+  EXPECT_EQ(m.stepCount(), 1);
 }
 
 TEST(HostRun, ALoopThroughDirectFeedthroughIsRefusedAndOtherLoopsRun) {

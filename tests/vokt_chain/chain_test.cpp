@@ -126,6 +126,33 @@ TEST(Chain, GivesTheRuleBasesEvaluationForEveryCrispMethodOnEveryExample) {
       }
 }
 
+// The check before the first step evaluates every block but the
+// defuzzification block once, at the low ends of the universes: the steps
+// after it still give the rule base's own evaluation bit for bit.
+TEST(Chain, ACheckBeforeTheStepsChangesNoOutput) {
+  for (const char* file : {"heater.rules", "tank.rules", "cruise.rules"})
+    for (int defuzzification : {2, 5, 7}) {
+      ChainSettings s = chain::settingsFromRuleFile(chaintest::example(file));
+      s.defuzzification = defuzzification;
+      SCOPED_TRACE(std::string(file) + ", defuzzification " + std::to_string(defuzzification));
+      Reference reference(s);
+      chain::Chain c(s, VOKT_MEX_DIR);
+      ASSERT_TRUE(c.start().ok());
+      EXPECT_EQ(c.ruleBase(), nullptr);
+      ASSERT_TRUE(c.check().ok());
+      ASSERT_NE(c.ruleBase(), nullptr);
+      EXPECT_EQ(c.ruleBase()->m_antecedents.m_nSize, c.inputCount());
+      EXPECT_EQ(c.smoothingRefusalAtLowEnds(), "");
+      for (const std::vector<double>& x : spread(s, 6)) {
+        double y = 0;
+        ASSERT_TRUE(c.step(x, y).ok());
+        EXPECT_EQ(reference.evaluate(x), y) << "at " << ::testing::PrintToString(x);
+      }
+      EXPECT_TRUE(c.terminate().ok());
+      EXPECT_EQ(c.ruleBase(), nullptr);
+    }
+}
+
 TEST(Chain, MatchesTheRuleBasesEvaluationForEveryDefuzzificationMethod) {
   ChainSettings s = chain::settingsFromRuleFile(chaintest::example("balance.rules"));
   for (double row : {1.0, 2.5, 3.0, 4.0, 5.0, 6.0}) {
@@ -376,21 +403,9 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
   };
   const Case cases[] = {
       {heater, "1,1\n11,1\n", 1, "vokt-chain: line 2: Block 'pomtel1', mdlOutputs: Value out of range\n"},
-      {heater + " -i 0,10", "1\n", 1,
-       "vokt-chain: line 1: Block 'gastur', mdlOutputs: Number of inputs does not match with rules.\n"},
-      {heater + " -o 0,0", "1,1\n", 1,
-       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: The lower bound of the output universe is not below "
-       "its upper bound.\n"},
       {"--rules /nonexistent.rules", "", 1,
        "vokt-chain: rule file '/nonexistent.rules': Block 'bekrin', mdlStart: File '/nonexistent.rules' does "
        "not exists\n"},
-      // Takagi-Sugeno inference gives no set; no other method reads linear consequents.
-      {"--rules " + chaintest::example("irrigation.rules"), "20,20\n", 1,
-       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: Inference method 8 (LLinCInfCrisp) gives a crisp "
-       "value, not a fuzzy set; the block chain needs an inferred set.\n"},
-      {"--rules " + chaintest::example("washer.rules") + " -m 2", "20,5\n", 1,
-       "vokt-chain: line 1: Block 'dulmat', mdlOutputs: rule base has linear-combination succedents; it "
-       "needs Takagi-Sugeno inference\n"},
       {heater, "1,x\n", 1, "vokt-chain: line 1: 'x' is not a number\n"},
       {heater, "2abc,1\n", 1, "vokt-chain: line 1: '2abc' is not a number\n"},
       {heater, "1,2,3\n", 1, "vokt-chain: line 1: 3 values, the chain has 2 inputs\n"},
@@ -412,6 +427,90 @@ TEST(ChainProgram, ErrorsNameTheBlockAndEndWithAFailure) {
     EXPECT_EQ(run.err, c.err) << c.arguments;
     EXPECT_EQ(run.out.find("vokt-chain"), std::string::npos) << c.arguments;
   }
+}
+
+// A refusal that holds for every sample comes before the first is read: on
+// empty input, and ahead of a row that is no number.
+void expectRefusedBeforeTheSamples(const std::string& arguments, int status, const std::string& err,
+                                   const std::string& program = VOKT_CHAIN_PROGRAM) {
+  for (const char* input : {"", "x\n"}) {
+    const ProgramRun run = runChain(arguments, input, program);
+    EXPECT_EQ(run.status, status) << arguments << ", input '" << input << "'";
+    EXPECT_EQ(run.err, err) << arguments << ", input '" << input << "'";
+    EXPECT_EQ(run.out, "") << arguments;
+  }
+}
+
+// A variable block of a rule file: linguistic settings on <0,1>, 11 samples.
+std::string variableBlock(const std::string& kind, int number, const std::string& name) {
+  const std::string block = kind + std::to_string(number);
+  return block + "\n name=" + name + "\n settings=linguistic\n context=<0,1>\n discretization=11\nEnd_" +
+         block + "\n";
+}
+
+// The text of a rule file of one input and two outputs.
+std::string twoOutputs() {
+  return "TypeOfDescription=linguistic\nInfMethod=Logical_Deduction\nDefuzzMethod=DefuzzLingExpression\n"
+         "UseFuzzyFilter=false\nNumberOfAntecedentVariables=1\nNumberOfSuccedentVariables=2\nNumberOfRules="
+         "2\n" +
+         variableBlock("AntVariable", 1, "x") + variableBlock("SucVariable", 1, "y") +
+         variableBlock("SucVariable", 2, "z") +
+         "RULES\n\"sm\" | \"sm\" \"bi\"\n\"bi\" | \"bi\" \"sm\"\nEND_RULES\n";
+}
+
+// What the chain refuses whatever the samples hold: universes that are none
+// as wrong options; the count of --input naming the option; the blocks'
+// checks of the methods and of the rule base against the universes, with
+// their own messages.
+TEST(ChainProgram, RefusesWhatHoldsForEverySampleBeforeReadingOne) {
+  const std::string heater = "-r " + chaintest::example("heater.rules");
+  const std::string usage = "\nTry 'vokt-chain --help'.\n";
+  const std::string dulmat = "vokt-chain: Block 'dulmat', mdlOutputs: ";
+  const std::string ofHeater = " of rule file '" + chaintest::example("heater.rules") + "'\n";
+  const chaintest::TempFile twoOutputFile("two_outputs.rules", twoOutputs());
+  const struct {
+    std::string arguments;
+    int status;
+    std::string err;
+  } cases[] = {
+      {heater + " -i 10,0", 2, "vokt-chain: --input needs LOW below HIGH, not '10,0'" + usage},
+      {heater + " -i 0,10 -i 5,5", 2, "vokt-chain: --input needs LOW below HIGH, not '5,5'" + usage},
+      {heater + " -o 100,0", 2, "vokt-chain: --output needs LOW below HIGH, not '100,0'" + usage},
+      {heater + " --output=0,0", 2, "vokt-chain: --output needs LOW below HIGH, not '0,0'" + usage},
+      {heater + " -i nan,1", 2, "vokt-chain: --input needs finite bounds, not 'nan,1'" + usage},
+      {heater + " -o 0,inf", 2, "vokt-chain: --output needs finite bounds, not '0,inf'" + usage},
+      {heater + " -i 0,10", 1, "vokt-chain: --input given 1 time for the 2 inputs" + ofHeater},
+      // Every option given: the count comes from the rule-source block's rule base.
+      {heater + " -i 0,10 -i 0,10 -i 0,10 -o 0,100 -m 2 -d 5", 1,
+       "vokt-chain: --input given 3 times for the 2 inputs" + ofHeater},
+      {"-r " + chaintest::example("tank.rules") + " -i 0,100 -i 0,100", 1,
+       "vokt-chain: --input given 2 times for the 1 input of rule file '" + chaintest::example("tank.rules") +
+           "'\n"},
+      {heater + " -m 3", 1,
+       dulmat + "Inference method 3 (LLogInfFuz) takes fuzzy sets as inputs; the block chain gives crisp "
+                "inputs only.\n"},
+      {heater + " -m 7 -d 7", 1,
+       dulmat + "Inference method 7 (LZadInfFuz) takes fuzzy sets as inputs; the block chain gives crisp "
+                "inputs only.\n"},
+      // Takagi-Sugeno inference gives no set; no other method reads linear consequents.
+      {"-r " + chaintest::example("irrigation.rules"), 1,
+       dulmat + "Inference method 8 (LLinCInfCrisp) gives a crisp value, not a fuzzy set; the block chain "
+                "needs an inferred set.\n"},
+      {"-r " + chaintest::example("washer.rules") + " -m 2", 1,
+       dulmat + "rule base has linear-combination succedents; it needs Takagi-Sugeno inference\n"},
+      {"-r " + twoOutputFile.path(), 1,
+       dulmat + "The rule base has 2 succedent variables; the block chain serves exactly one.\n"},
+      {"-r " + chaintest::example("balance.rules") + " -i 0,1 -i 0,1", 1,
+       dulmat + "Symmetricity of input variable 1 does not match.\n"},
+      {heater + " -o -100,100", 1, dulmat + "Symmetricity of outpuput variable does not match.\n"},
+      {heater + " -i 0,3 -i 0,10", 1,
+       dulmat + "Input variables 1 and 2 share one context in the rule base, but their universes differ.\n"},
+      {heater + " -i 0,1e308 -i 0,1e308", 1,
+       dulmat + "The universe of input variable 1 is too wide for its grid.\n"},
+      // "about 5" lies outside the universe 0,4.
+      {heater + " -i 0,4 -i 0,4", 1, dulmat + "Terms that do not parse in rule 5 antecedent 'error'.\n"},
+  };
+  for (const auto& c : cases) expectRefusedBeforeTheSamples(c.arguments, c.status, c.err);
 }
 
 // A method row is a whole number of its table, written in digits; anything
@@ -497,32 +596,27 @@ TEST(ChainProgram, ErrorsOfTheRuleFileNameTheFileAndThePartOfIt) {
   }
 }
 
-// Six inputs smoothed at the default resolution make 81^6 grid points per
-// sample: refused at the first row instead of running for a day (the
-// timeout ends a run that does not refuse).
-TEST(ChainProgram, RefusesASmoothingGridPastItsLimitAtTheFirstRow) {
+// Six inputs smoothed at the default resolution make 41^6 grid points per
+// sample at the low ends of the universes, and more anywhere else: refused
+// before the first row instead of running for a day (the timeout ends a run
+// that does not refuse).
+TEST(ChainProgram, RefusesASmoothingGridPastItsLimitBeforeTheFirstRow) {
   std::string text =
       "TypeOfDescription=linguistic\nInfMethod=Logical_Deduction\nDefuzzMethod=Smooth Deffuz Ling Expr\n"
       "UseFuzzyFilter=false\nNumberOfAntecedentVariables=6\nNumberOfSuccedentVariables=1\n"
       "NumberOfRules=2\n";
-  for (int i = 1; i <= 6; ++i) {
-    const std::string block = "AntVariable" + std::to_string(i);
-    text += block + "\n name=x" + std::to_string(i) +
-            "\n settings=linguistic\n context=<0,1>\n discretization=11\nEnd_" + block + "\n";
-  }
-  text +=
-      "SucVariable1\n name=y\n settings=linguistic\n context=<0,1>\n discretization=11\n"
-      "End_SucVariable1\nRULES\n"
-      "\"sm\" \"sm\" \"sm\" \"sm\" \"sm\" \"sm\" | \"sm\"\n"
-      "\"bi\" \"bi\" \"bi\" \"bi\" \"bi\" \"bi\" | \"bi\"\nEND_RULES\n";
+  for (int i = 1; i <= 6; ++i) text += variableBlock("AntVariable", i, "x" + std::to_string(i));
+  text += variableBlock("SucVariable", 1, "y") +
+          "RULES\n"
+          "\"sm\" \"sm\" \"sm\" \"sm\" \"sm\" \"sm\" | \"sm\"\n"
+          "\"bi\" \"bi\" \"bi\" \"bi\" \"bi\" \"bi\" | \"bi\"\nEND_RULES\n";
   const chaintest::TempFile rules("six.rules", text);
-  const ProgramRun run =
-      runChain("-r " + rules.path(), "0.5,0.5,0.5,0.5,0.5,0.5\n", "timeout 10 " VOKT_CHAIN_PROGRAM);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "vokt-chain: line 1: Block 'defuzzyfication', mdlOutputs: smoothing would need 282429536481 grid "
-            "points, more than the limit of 100000000 (one inference at each point around the inputs)\n");
-  EXPECT_EQ(run.out, "");
+  expectRefusedBeforeTheSamples(
+      "-r " + rules.path(), 1,
+      "vokt-chain: defuzzification method 7 (SmoothDeffuzLingExpr) refuses every sample: at the low ends of "
+      "the universes, where its grid is smallest, smoothing would need 4750104241 grid points, more than the "
+      "limit of 100000000 (one inference at each point around the inputs)\n",
+      "timeout 10 " VOKT_CHAIN_PROGRAM);
 }
 
 TEST(ChainProgram, AClosedStandardInputIsAnErrorAnEmptyOneIsNot) {

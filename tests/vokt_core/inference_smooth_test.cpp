@@ -234,8 +234,8 @@ CFuzzyDiscreteSet* stoppingAtFirstInference(CRuleBase* rb, const void* inputs) {
 }
 
 // A grid of more points than the limit is refused before anything is
-// inferred or stored, with the exact count however large; a grid of the
-// limit itself is inferred. Inputs at 0 cut the neighbourhood in half: 41
+// inferred or stored, with the exact count however large, also by the
+// refusal alone; a grid of the limit itself is inferred. Inputs at 0 cut the neighbourhood in half: 41
 // values per axis at the default resolution, 100 at resolution 248, the
 // first of weight 1.
 TEST(SmoothDeffuzLingExpr, RefusesMoreGridPointsThanTheLimitBeforeInferring) {
@@ -266,6 +266,10 @@ TEST(SmoothDeffuzLingExpr, RefusesMoreGridPointsThanTheLimitBeforeInferring) {
     rules.rb.m_inputs[0] = 0.25;
     std::vector<double> x(c.antecedents, c.input);
     inferredAt.clear();
+    // The refusal alone, without an inference.
+    EXPECT_EQ(c.refusal == "inferred" ? "" : c.refusal,
+              refusal([&] { requireSmoothingGrid(&rules.rb, x.data()); }));
+    EXPECT_TRUE(inferredAt.empty());
     ASSERT_EQ(c.refusal, refusal([&] { rules.rb.evaluate(x.data()); }));
     EXPECT_EQ(c.refusal == "inferred" ? 1u : 0u, inferredAt.size());
     EXPECT_EQ(0.25, rules.rb.m_inputs[0]);
