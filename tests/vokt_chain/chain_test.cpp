@@ -507,8 +507,9 @@ TEST(ChainProgram, RefusesWhatHoldsForEverySampleBeforeReadingOne) {
        dulmat + "Input variables 1 and 2 share one context in the rule base, but their universes differ.\n"},
       {heater + " -i 0,1e308 -i 0,1e308", 1,
        dulmat + "The universe of input variable 1 is too wide for its grid.\n"},
-      // "about 5" lies outside the universe 0,4.
-      {heater + " -i 0,4 -i 0,4", 1, dulmat + "Terms that do not parse in rule 5 antecedent 'error'.\n"},
+      // "about 65" and "about 80" lie outside the universe 0,50.
+      {heater + " -o 0,50", 1,
+       dulmat + "Terms that do not parse in rule 4 succedent 'power', rule 5 succedent 'power'.\n"},
   };
   for (const auto& c : cases) expectRefusedBeforeTheSamples(c.arguments, c.status, c.err);
 }
