@@ -73,13 +73,13 @@ CFuzzyDiscreteSet* zadehInference(CRuleBase* rb, const void* inputs, int32_t tNo
 // may take: the smoothed methods at the points of their grid around the
 // inputs, the fuzzy-input methods at the tuples of observed samples. Work is
 // counted in units of about the time one rule takes at one output sample
-// (a few nanoseconds): the number of points times a measure of the work at
-// each, from the numbers of rules, output samples and inputs. A call over
-// the limit is refused with an ESyntax* that names its work and this limit,
-// before any point is evaluated. The limit keeps a call to about a minute at
-// most; bench/work_limit_bench.cpp times the costliest calls it admits, and
-// docs/rule-files.md (section 7) tells users the measures, the limit and
-// why: change them together.
+// (one or two nanoseconds): the number of points times a measure of the
+// work at each, from the numbers of rules, output samples and inputs. A
+// call over the limit is refused with an ESyntax* that names its work and
+// this limit, before any point is evaluated. The limit keeps a call to
+// about a minute at most; bench/work_limit_bench.cpp times the costliest
+// calls it admits, and docs/rule-files.md (section 7) tells users the
+// measures, the limit and why: change them together.
 const long long WORK_LIMIT = 20000000000;
 
 // Methods on fuzzy inputs: nAnt one-dimensional sets, input i read by sample
