@@ -133,8 +133,9 @@ CRuleBase::evaluate of the core library.
 Row 7 runs the inference method again at 81 points around every input (a
 tenth of its universe to either side): 81 inferences per sample for one
 input, 6561 for two. It needs an inference method that gives a fuzzy set,
-and four inputs at most: with five or more its grid passes the limit of
-10^8 points.
+and a call whose work (grid points times rules times output samples,
+roughly) stays within its limit: one and two inputs, three with about a
+hundred rules on 301 output samples; more is refused.
 
 Errors end the run with exit status 1 and name where they come from: the
 rule file, with the part of it that the reader stopped at, for an error of
@@ -420,8 +421,8 @@ void requireInputCount(const Options& o, const chain::Chain& model) {
                            quotedPath(o.rules));
 }
 
-// A smoothed defuzzification whose grid is past the limit even where it is
-// smallest.
+// A smoothed defuzzification whose work is past the limit even where its
+// grid is smallest.
 void requireSmoothingGrid(const chain::ChainSettings& settings, const chain::Chain& model) {
   const int row = static_cast<int>(settings.defuzzification);
   const DefuzzificationTableEntry& entry = defuzzificationMethodTable[row - 1];

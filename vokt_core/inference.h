@@ -69,15 +69,18 @@ CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const void* inputs);
 // 2 the Lukasiewicz t-norm, any other value the minimum.
 CFuzzyDiscreteSet* zadehInference(CRuleBase* rb, const void* inputs, int32_t tNorm);
 
-// Most grid points at which one call may evaluate the rules, each costing
-// about one crisp inference: the smoothed methods' points around the inputs
-// (one inference each) and the fuzzy-input methods' tuples of observed
-// samples. A call over more is refused with an ESyntax* that names the count
-// and this limit, before any point is evaluated; at a fraction of a
-// microsecond to a few microseconds a point, the limit keeps a call to
-// minutes at most. docs/rule-files.md (section 7) tells users the limit and
-// why; change both together.
-const long long GRID_POINT_LIMIT = 100000000;
+// Most work that one call of a method evaluating the rules at many points
+// may take: the smoothed methods at the points of their grid around the
+// inputs, the fuzzy-input methods at the tuples of observed samples. Work is
+// counted in units of about the time one rule takes at one output sample
+// (one or two nanoseconds): the number of points times a measure of the
+// work at each, from the numbers of rules, output samples and inputs. A
+// call over the limit is refused with an ESyntax* that names its work and
+// this limit, before any point is evaluated. The limit keeps a call to
+// about a minute at most; bench/work_limit_bench.cpp times the costliest
+// calls it admits, and docs/rule-files.md (section 7) tells users the
+// measures, the limit and why: change them together.
+const long long WORK_LIMIT = 20000000000;
 
 // Methods on fuzzy inputs: nAnt one-dimensional sets, input i read by sample
 // index on antecedent variable i's grid. They compose the observations with
@@ -85,8 +88,8 @@ const long long GRID_POINT_LIMIT = 100000000;
 // marked temporary. They leave m_inputs, m_fired and m_firedCount as they
 // are. Refused with an ESyntax*: the rule bases the crisp methods refuse, and
 // an input that is missing, not one-dimensional, without degrees, shorter
-// than its variable's grid or with a degree outside [0, 1] there; and more
-// than GRID_POINT_LIMIT tuples of samples at which every observation is
+// than its variable's grid or with a degree outside [0, 1] there; and work
+// past WORK_LIMIT at the tuples of samples at which every observation is
 // above 0, the only tuples walked. Without antecedent variables (and so
 // without rules) there is one empty tuple, of degree 1: LLogInfFuz gives 1
 // everywhere, LZadInfFuz 0.
@@ -121,8 +124,9 @@ int rankRulesBySimilarity(CFuzzyDiscreteSet* observations, CRuleBase* rb, int q,
 // averaged over a grid around the inputs (nAnt doubles, each inside its
 // context), as a new set of succedent variable 0 (not temporary) of degree 1
 // at one sample. The single form varies inputs[0] alone, over a grid on the
-// succedent's context, and leaves the last value inferred there. A grid of
-// more than GRID_POINT_LIMIT points is refused with an ESyntax*.
+// succedent's context (eleven values at most), and leaves the last value
+// inferred there. The grid of the form of all inputs is refused with an
+// ESyntax* when its work passes WORK_LIMIT.
 CFuzzyDiscreteSet* SmoothLogicalDeduction(CRuleBase* rb, const double* inputs);
 CFuzzyDiscreteSet* SmoothLogicalDeductionSingle(CRuleBase* rb, double* inputs);
 
@@ -150,8 +154,8 @@ double* MOM(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 // inputs) over a grid around the inputs of the last inference and writes the
 // weighted mean of SimpDefuzzLingExpression into out[0] alone; the result
 // sets are not read. The rule base's inputs are left at the last grid point.
-// A grid of more than GRID_POINT_LIMIT points is refused with an ESyntax*
-// before any inference.
+// A grid whose work passes WORK_LIMIT is refused with an ESyntax* before
+// any inference.
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 // The refusal of SmoothDeffuzLingExpr for a grid of more than
 // GRID_POINT_LIMIT points around the inputs (nAnt doubles, each inside its

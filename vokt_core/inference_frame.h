@@ -23,33 +23,6 @@ class CSettings;
 // Throws an ESyntax* with the message.
 [[noreturn]] void refuseInference(const char* message);
 
-// Refuses with an ESyntax* a grid whose number of values along each axis is
-// `lengths`: "<work> would need <count> <points>, more than the limit of
-// <limit> (<each>)".
-[[noreturn]] void refuseGridPoints(const std::vector<size_t>& lengths, const char* work, const char* points,
-                                   const char* each);
-
-// Refuses, as refuseGridPoints, a grid of more points than GRID_POINT_LIMIT
-// (inference.h), before any point is evaluated; lengthOf(i) is its number of
-// values along axis i of `axes`.
-template <typename LengthOf>
-void requireGridBudget(size_t axes, LengthOf lengthOf, const char* work, const char* points,
-                       const char* each) {
-  for (size_t i = 0; i < axes; ++i)
-    if (lengthOf(i) == 0) return;
-  unsigned long long count = 1;
-  for (size_t i = 0; i < axes; ++i) {
-    const size_t length = lengthOf(i);
-    // count * length > limit, without overflow: count is at least 1.
-    if (length > GRID_POINT_LIMIT / count) {
-      std::vector<size_t> lengths(axes);
-      for (size_t j = 0; j < axes; ++j) lengths[j] = lengthOf(j);
-      refuseGridPoints(lengths, work, points, each);
-    }
-    count *= length;
-  }
-}
-
 // Throws the ESyntax* of a value without a meaning.
 [[noreturn]] void refuseMissingMeaning();
 

@@ -8,6 +8,7 @@
 #include "esyntax.h"
 #include "fuzzyset.h"
 #include "inference.h"
+#include "inference_budget.h"
 #include "inference_frame.h"
 #include "opers.h"
 #include "rulebase.h"
@@ -50,8 +51,9 @@ std::vector<double> observedDegrees(const CFuzzyDiscreteSet* observation, const 
 // result's grid; every degree is read from its set once per call.
 class ObservedGrid {
  public:
-  // Refuses, before any degree of a rule is read, more tuples than the limit.
-  ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs);
+  // Refuses, before any degree of a rule is read, more tuples than the
+  // limit allows when each takes tupleWork.
+  ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs, PointWork (*tupleWork)(CRuleBase&));
 
   int sampleCount() const { return m_sampleCount; }
   int ruleCount() const { return static_cast<int>(m_consequents.size()); }
@@ -96,7 +98,8 @@ class ObservedGrid {
 
 const size_t noRow = static_cast<size_t>(-1);
 
-ObservedGrid::ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs)
+ObservedGrid::ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs,
+                           PointWork (*tupleWork)(CRuleBase&))
     : m_rb(rb),
       m_succedent(inferredSuccedent(rb)),
       m_antecedentCount(rb->m_antecedents.m_nSize),
@@ -119,9 +122,9 @@ ObservedGrid::ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs)
     }
     m_limits.push_back(static_cast<int>(samples[i].size()));
   }
-  requireGridBudget(
-      m_limits.size(), [this](size_t i) { return static_cast<size_t>(m_limits[i]); }, "fuzzy-input inference",
-      "grid tuples", "one per combination of input samples whose degrees are above 0");
+  requireWorkBudget(
+      m_limits.size(), [this](size_t i) { return static_cast<size_t>(m_limits[i]); }, tupleWork(*rb),
+      "fuzzy-input inference", "combinations of input samples whose degrees are above 0");
 
   std::vector<size_t> rowByValue(rb->m_values.m_nSize, noRow);
   m_termRows.resize(enabled.size() * m_antecedentCount);
@@ -194,7 +197,7 @@ bool nextIndexTuple(int n, const int* limits, int* indexes) {
 // the observation degree and R(k) where that is higher. A rule whose firing
 // degree is 0 has the implication 1 everywhere and is passed over.
 CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs) {
-  ObservedGrid grid(rb, inputs);
+  ObservedGrid grid(rb, inputs, implicationTupleWork);
   std::unique_ptr<CFuzzyDiscreteSet> result = grid.newResult();
   double* degrees = result->m_membDeg;
   const int n = grid.sampleCount();
@@ -232,7 +235,7 @@ CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs) {
 // regrouping gives the same degrees exactly; each rule's h_r is found in one
 // walk, and the samples are visited once per rule instead of once per tuple.
 CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs) {
-  ObservedGrid grid(rb, inputs);
+  ObservedGrid grid(rb, inputs, conjunctionTupleWork);
   std::unique_ptr<CFuzzyDiscreteSet> result = grid.newResult();
   double* degrees = result->m_membDeg;
   const CMinTNorm tnorm{};

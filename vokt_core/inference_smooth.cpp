@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzzyset.h"
+#include "inference_budget.h"
 #include "inference_frame.h"
 #include "rulebase.h"
 
@@ -55,7 +56,8 @@ void forEachGridValue(const Neighbourhood& n, double s, Visit visit) {
 }
 
 // One coordinate of the grid: the neighbourhood, the step and the number of
-// values, and once made, the values and the degree of each in the triangle.
+// values (valueCount), and once made, the values and the degree of each in
+// the triangle.
 struct Axis {
   Neighbourhood n;
   double s;
@@ -64,12 +66,21 @@ struct Axis {
   std::vector<double> degrees;
 };
 
-// An axis whose values are not made yet.
-Axis plannedAxis(const Neighbourhood& n, double s) {
-  size_t length = 0;
-  forEachGridValue(n, s, [&length](double) { ++length; });
-  return {n, s, length, {}, {}};
+// The number of values of one coordinate, from the neighbourhood's width
+// and the step alone, so that a grid too large to walk is refused at once:
+// a and the steps of s that fit up to b, a alone when a step does not move
+// a. The running sums of forEachGridValue may round to one value more or
+// fewer.
+size_t valueCount(const Neighbourhood& n, double s) {
+  if (!(n.a <= n.b)) return 0;
+  const double steps = std::floor((n.b - n.a) / s);
+  if (!(n.a + s > n.a) || !(steps >= 1)) return 1;
+  // Anywhere near 2^62 values per axis is far past any limit.
+  return steps < 0x1p62 ? static_cast<size_t>(steps) + 1 : size_t(1) << 62;
 }
+
+// An axis whose values are not made yet.
+Axis plannedAxis(const Neighbourhood& n, double s) { return {n, s, valueCount(n, s), {}, {}}; }
 
 // Makes the axis's values and their degrees.
 void makeValues(Axis& axis) {
@@ -145,7 +156,7 @@ void requireInContext(CRuleBase* rb, const double* x, int k) {
 
 // The axes around the inputs x (one per antecedent variable) with `steps`
 // steps across a whole neighbourhood. The triangles need every input inside
-// its context; a grid of more points than the limit is refused before any
+// its context; a grid of more work than the limit is refused before any
 // value is made.
 std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, double steps) {
   std::vector<Axis> axes;
@@ -156,9 +167,9 @@ std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, d
     const Neighbourhood n = neighbourhoodOf(x[k], context.low, context.high);
     axes.push_back(plannedAxis(n, 2 * n.d * stepShare / steps));
   }
-  requireGridBudget(
-      axes.size(), [&axes](size_t k) { return axes[k].length; }, "smoothing", "grid points",
-      "one inference at each point around the inputs");
+  requireWorkBudget(
+      axes.size(), [&axes](size_t k) { return axes[k].length; }, crispInferenceWork(*rb), "smoothing",
+      "grid points around the inputs");
   for (Axis& axis : axes) makeValues(axis);
   return axes;
 }

@@ -597,27 +597,79 @@ TEST(ChainProgram, ErrorsOfTheRuleFileNameTheFileAndThePartOfIt) {
   }
 }
 
-// Six inputs smoothed at the default resolution make 41^6 grid points per
-// sample at the low ends of the universes, and more anywhere else: refused
-// before the first row instead of running for a day (the timeout ends a run
-// that does not refuse).
-TEST(ChainProgram, RefusesASmoothingGridPastItsLimitBeforeTheFirstRow) {
+// A linguistic rule file that smooths: `inputs` inputs on <0,1> with grids
+// of 11 samples, one output on <0,1> with `samples`, and `rules` rules whose
+// terms run through five of the scale's words.
+std::string smoothedRuleText(const char* inference, int inputs, int rules, int samples) {
+  const char* words[] = {"ve sm", "sm", "me", "bi", "ve bi"};
   std::string text =
-      "TypeOfDescription=linguistic\nInfMethod=Logical_Deduction\nDefuzzMethod=Smooth Deffuz Ling Expr\n"
-      "UseFuzzyFilter=false\nNumberOfAntecedentVariables=6\nNumberOfSuccedentVariables=1\n"
-      "NumberOfRules=2\n";
-  for (int i = 1; i <= 6; ++i) text += variableBlock("AntVariable", i, "x" + std::to_string(i));
-  text += variableBlock("SucVariable", 1, "y") +
-          "RULES\n"
-          "\"sm\" \"sm\" \"sm\" \"sm\" \"sm\" \"sm\" | \"sm\"\n"
-          "\"bi\" \"bi\" \"bi\" \"bi\" \"bi\" \"bi\" | \"bi\"\nEND_RULES\n";
-  const chaintest::TempFile rules("six.rules", text);
-  expectRefusedBeforeTheSamples(
-      "-r " + rules.path(), 1,
+      "TypeOfDescription=linguistic\nInfMethod=" + std::string(inference) +
+      "\nDefuzzMethod=Smooth Deffuz Ling Expr\nUseFuzzyFilter=false\nNumberOfAntecedentVariables=" +
+      std::to_string(inputs) + "\nNumberOfSuccedentVariables=1\nNumberOfRules=" + std::to_string(rules) +
+      "\n";
+  for (int i = 1; i <= inputs; ++i) text += variableBlock("AntVariable", i, "x" + std::to_string(i));
+  text += "SucVariable1\n name=y\n settings=linguistic\n context=<0,1>\n discretization=" +
+          std::to_string(samples) + "\nEnd_SucVariable1\nRULES\n";
+  for (int r = 0; r < rules; ++r) {
+    for (int i = 0, rest = r; i < inputs; ++i, rest /= 5) text += "\"" + std::string(words[rest % 5]) + "\" ";
+    text += "| \"" + std::string(words[r % 5]) + "\"\n";
+  }
+  return text + "END_RULES\n";
+}
+
+// Smoothing whose work passes the limit is refused before any inference,
+// instead of running for minutes or days (the timeout ends a run that does
+// not refuse): before the first row where even the low ends of the
+// universes, where its grid is smallest, make too much work (six inputs:
+// 41^6 grid points there; four inputs of 40 rules on 100000 output
+// samples), else at the row whose grid does (three inputs of 300 rules:
+// 41^3 points at the low ends, 81^3 in the middle).
+TEST(ChainProgram, RefusesSmoothingPastItsWorkLimitBeforeInferring) {
+  const std::string limit = " work units, more than the limit of 20000000000 (";
+  const std::string everySample =
       "vokt-chain: defuzzification method 7 (SmoothDeffuzLingExpr) refuses every sample: at the low ends of "
-      "the universes, where its grid is smallest, smoothing would need 4750104241 grid points, more than the "
-      "limit of 100000000 (one inference at each point around the inputs)\n",
-      "timeout 10 " VOKT_CHAIN_PROGRAM);
+      "the universes, where its grid is smallest, smoothing would need ";
+  const struct {
+    std::string text;
+    std::string work;
+  } beforeTheRows[] = {
+      {smoothedRuleText("Logical_Deduction", 6, 2, 11),
+       "1258777623865" + limit +
+           "4750104241 grid points around the inputs, 265 units each for 2 rules, 11 output samples and 6 "
+           "inputs)"},
+      {smoothedRuleText("Fuzzy_Approximation-logical", 4, 40, 100000),
+       "11590435196744" + limit +
+           "2825761 grid points around the inputs, 4101704 units each for 40 rules, 100000 output samples "
+           "and "
+           "4 inputs)"},
+  };
+  for (const auto& c : beforeTheRows) {
+    const chaintest::TempFile rules("smoothed.rules", c.text);
+    expectRefusedBeforeTheSamples("-r " + rules.path(), 1, everySample + c.work + "\n",
+                                  "timeout 10 " VOKT_CHAIN_PROGRAM);
+  }
+  const chaintest::TempFile rules("smoothed.rules",
+                                  smoothedRuleText("Fuzzy_Approximation-logical", 3, 300, 301));
+  const ProgramRun run = runChain("-r " + rules.path(), "0.5,0.5,0.5\n", "timeout 10 " VOKT_CHAIN_PROGRAM);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vokt-chain: line 1: Block 'defuzzyfication', mdlOutputs: smoothing would need 53301937977" +
+                limit +
+                "531441 grid points around the inputs, 100297 units each for 300 rules, 301 output "
+                "samples and 3 inputs)\n");
+  EXPECT_EQ(run.out, "");
+  // The examples smooth within it: the tank its own file's way, the heater
+  // on its two inputs.
+  const struct {
+    const char* file;
+    const char* options;
+    const char* row;
+  } examples[] = {{"tank.rules", "", "50\n"}, {"heater.rules", " -d 7", "5,1\n"}};
+  for (const auto& e : examples) {
+    const ProgramRun run = runChain("--rules " + chaintest::example(e.file) + e.options, e.row);
+    EXPECT_EQ(run.status, 0) << e.file << run.err;
+    EXPECT_EQ(numbersIn(run.out).size(), 1u) << e.file;
+  }
 }
 
 TEST(ChainProgram, AClosedStandardInputIsAnErrorAnEmptyOneIsNot) {

@@ -425,23 +425,33 @@ struct WideGrids {
   CRuleBase rb;
 };
 
-// More tuples than the limit are refused before the walk; only tuples
-// where every observation is above 0 count, so the same grids observed at
-// two samples of the first input are walked.
-TEST(FuzzyInputInference, RefusesMoreTuplesOfObservedSamplesThanTheLimit) {
-  WideGrids wide(10001, 10000);
-  std::vector<double> atTwoSamples(10001, 0.0);
+// Work past the limit is refused before the walk: 3600060000 tuples of 12
+// units each (LLogInfFuz: 1 rule, 3 output samples, 2 inputs) or of 6 units
+// each (LZadInfFuz: 1 rule, 2 inputs). Only tuples where every observation
+// is above 0 count, so the same grids observed at two samples of the first
+// input are walked.
+TEST(FuzzyInputInference, RefusesMoreWorkThanTheLimitAtTheTuplesOfObservedSamples) {
+  WideGrids wide(60001, 60000);
+  std::vector<double> atTwoSamples(60001, 0.0);
   atTwoSamples[7] = atTwoSamples[9000] = 0.5;
-  const std::vector<double> everywhere(10001, 0.5);
-  CFuzzyDiscreteSet x1Everywhere(10001, everywhere.data(), 0, 1), x1Twice(10001, atTwoSamples.data(), 0, 1);
-  CFuzzyDiscreteSet x2(10000, everywhere.data(), 0, 1);
+  const std::vector<double> everywhere(60001, 0.5);
+  CFuzzyDiscreteSet x1Everywhere(60001, everywhere.data(), 0, 1), x1Twice(60001, atTwoSamples.data(), 0, 1);
+  CFuzzyDiscreteSet x2(60000, everywhere.data(), 0, 1);
   CFuzzyDiscreteSet* tooMany[] = {&x1Everywhere, &x2};
-  for (FuzzyInputMethod method : {LLogInfFuz, LZadInfFuz}) {
-    ASSERT_EQ(
-        "fuzzy-input inference would need 100010000 grid tuples, more than the limit of 100000000 (one per "
-        "combination of input samples whose degrees are above 0)",
-        refusal([&] { delete method(&wide.rb, tooMany); }));
-    EXPECT_EQ(std::vector<double>(3, 0.5), infer(method, wide.rb, {&x1Twice, &x2}));
+  const std::string tuples =
+      " work units, more than the limit of 20000000000 (3600060000 combinations of input "
+      "samples whose degrees are above 0, ";
+  const struct {
+    FuzzyInputMethod method;
+    std::string refusal;
+  } cases[] = {
+      {LLogInfFuz, "43200720000" + tuples + "12 units each for 1 rule, 3 output samples and 2 inputs)"},
+      {LZadInfFuz, "21600360000" + tuples + "6 units each for 1 rule and 2 inputs)"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ("fuzzy-input inference would need " + c.refusal,
+              refusal([&] { delete c.method(&wide.rb, tooMany); }));
+    EXPECT_EQ(std::vector<double>(3, 0.5), infer(c.method, wide.rb, {&x1Twice, &x2}));
   }
 }
 

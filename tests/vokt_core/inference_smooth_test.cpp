@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -223,8 +224,13 @@ TEST(SmoothDeffuzLingExpr, GivesZeroWhenTheWeightsSumToZero) {
   EXPECT_EQ(0.4, one.rb.m_inputs[0]);
 }
 
-const std::string overTheLimit =
-    " grid points, more than the limit of 100000000 (one inference at each point around the inputs)";
+// The refusal of smoothing's work past the limit, for `points` grid points of
+// `each` units and the rule base's counts.
+std::string overTheLimit(const std::string& work, const std::string& points, const std::string& each,
+                         const std::string& counts) {
+  return "smoothing would need " + work + " work units, more than the limit of 20000000000 (" + points +
+         " grid points around the inputs, " + each + " units each for " + counts + ")";
+}
 
 // Records the point and ends the call: a refusal that should come before
 // any inference fails at the first one.
@@ -233,18 +239,22 @@ CFuzzyDiscreteSet* stoppingAtFirstInference(CRuleBase* rb, const void* inputs) {
   throw new ESyntax("inferred", 0, nullptr);
 }
 
-// A grid of more points than the limit is refused before anything is
-// inferred or stored, with the exact count however large, also by the
-// refusal alone; a grid of the limit itself is inferred. Inputs at 0 cut the neighbourhood in half: 41
-// values per axis at the default resolution, 100 at resolution 248, the
-// first of weight 1.
-TEST(SmoothDeffuzLingExpr, RefusesMoreGridPointsThanTheLimitBeforeInferring) {
+// A grid whose work passes the limit is refused before anything is inferred
+// or stored, with the exact counts however large, also by the refusal
+// alone; a grid of work at the limit or below is inferred. Without rules,
+// with 5 output samples, a point takes 77 units and 8 per input. Inputs at 0 cut the neighbourhood in half:
+// 41 values per axis at the default resolution, 116 at resolution 288 and
+// 117 at 290, the first of weight 1. The grid's size comes from the
+// neighbourhood and the step, not from counting its values, so that a
+// refusal comes at once however large the resolution.
+TEST(SmoothDeffuzLingExpr, RefusesMoreWorkThanTheLimitBeforeInferring) {
   const auto valuesPerAxis = [](double x, int resolution) {
     return Axis(x, 0, 1, 2 * halfWidth(0, 1) * 0.999 / (8.0 * resolution / 10.0)).values.size();
   };
   ASSERT_EQ(81u, valuesPerAxis(0.5, 100));
   ASSERT_EQ(41u, valuesPerAxis(0, 100));
-  ASSERT_EQ(100u, valuesPerAxis(0, 248));
+  ASSERT_EQ(116u, valuesPerAxis(0, 288));
+  ASSERT_EQ(117u, valuesPerAxis(0, 290));
   struct Case {
     int antecedents;
     double input;
@@ -252,10 +262,21 @@ TEST(SmoothDeffuzLingExpr, RefusesMoreGridPointsThanTheLimitBeforeInferring) {
     std::string refusal;
   };
   const Case cases[] = {
-      {5, 0.5, 100, "smoothing would need 3486784401" + overTheLimit},            // 81^5
-      {6, 0, 100, "smoothing would need 4750104241" + overTheLimit},              // 41^6
-      {13, 0, 100, "smoothing would need 925103102315013629321" + overTheLimit},  // 41^13, past 64 bits
-      {4, 0, 248, "inferred"},                                                    // 100^4
+      {5, 0.5, 100,
+       overTheLimit("407953774917", "3486784401", "117", "0 rules, 5 output samples and 5 inputs")},
+      {6, 0, 100,
+       overTheLimit("593763030125", "4750104241", "125", "0 rules, 5 output samples and 6 inputs")},
+      // 41^13, past 64 bits
+      {13, 0, 100,
+       overTheLimit("167443661519017466907101", "925103102315013629321", "181",
+                    "0 rules, 5 output samples and 13 inputs")},
+      {4, 0, 290, overTheLimit("20425370589", "187388721", "109", "0 rules, 5 output samples and 4 inputs")},
+      {4, 0, 288, "inferred"},  // 116^4 x 109 = 19735969024 units
+      // 1719706625 values per axis
+      {8, 0.5, INT_MAX,
+       overTheLimit("10785841337108535149709733245791447102606895962852855119437038898468017578125",
+                    "76495328631975426593686051388591823422743942998956419286787509918212890625", "141",
+                    "0 rules, 5 output samples and 8 inputs")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.antecedents);
@@ -464,7 +485,7 @@ TEST(SmoothLogicalDeduction, RefusesWhatItCannotRunOn) {
 // The deduction form's grid, 6 values per axis for inputs at 0, under the
 // same limit; its one rule has no meanings, so that an inference would
 // refuse the call with another message.
-TEST(SmoothLogicalDeduction, RefusesMoreGridPointsThanTheLimitBeforeInferring) {
+TEST(SmoothLogicalDeduction, RefusesMoreWorkThanTheLimitBeforeInferring) {
   ASSERT_EQ(6u, Axis(0, 0, 1, deductionStep(0, 1)).values.size());
   NoRules deduction(11, 0, 1);
   for (int i = 0; i < 11; ++i)
@@ -473,8 +494,9 @@ TEST(SmoothLogicalDeduction, RefusesMoreGridPointsThanTheLimitBeforeInferring) {
   sizeRuleBuffers(deduction.rb);
   deduction.rb.m_inputs[0] = 0.25;
   const std::vector<double> x(11, 0.0);
-  EXPECT_EQ("smoothing would need 362797056" + overTheLimit,  // 6^11
-            refusal([&] { delete SmoothLogicalDeduction(&deduction.rb, x.data()); }));
+  EXPECT_EQ(
+      overTheLimit("96504016896", "362797056", "266", "1 rule, 5 output samples and 11 inputs"),  // 6^11
+      refusal([&] { delete SmoothLogicalDeduction(&deduction.rb, x.data()); }));
   EXPECT_EQ(0.25, deduction.rb.m_inputs[0]);
 }
 
