@@ -28,6 +28,12 @@ class ESyntaxRB {
 // Frees both masks with free, then deletes the record.
 void releaseESyntaxRB(ESyntaxRB* error);
 
+// The error of a check of rules that the rule base no longer holds (others
+// over the same variables took their place again), moved onto the rules it
+// holds: the cells of its rule r are those of rule ruleOf[r] of the error,
+// with one entry of ruleOf per rule. Takes over and releases the error.
+ESyntaxRB* moveRuleErrors(ESyntaxRB* error, const std::vector<int>& ruleOf);
+
 // Most samples that the term meanings of one rule base may take, each fuzzy
 // value counted with its variable's whole grid: 2^25 (256 MiB of degrees).
 const long long MEANING_SAMPLE_LIMIT = 33554432;
