@@ -49,8 +49,12 @@ void checkTerms(CRuleBase* ruleBase);
 // path (created or truncated) and returns 0. Refusals, thrown as ESyntax*
 // before the file is opened: an inference method other than those a rule
 // file names (Takagi-Sugeno inference among them), a defuzzification method
-// or description type without a keyword, and a text that the reader would
-// not give back whole ("text does not read back: ..."). Also refused: a path
+// or description type without a keyword, a text that the reader would not
+// give back whole ("text does not read back: ..."), and a number that the
+// reader would refuse as it reads it back: a context, a discretization, a
+// scale or user-term parameters ("value does not read back: " with what it
+// is and the variable's name, such as "context of variable 'x'", and the
+// number as written as text). Also refused: a path
 // that cannot be opened ("cannot write file by open") and a failed write or
 // close ("cannot write file by write"), both with the path as text. The
 // global locale is the classic one while it runs and restored on every exit.
