@@ -9,6 +9,7 @@
 // virtual operations: other code reads m_nSize and m_items directly.
 
 #include <cstdint>
+#include <utility>
 
 #include "vokt_assert.h"
 
@@ -33,6 +34,13 @@ class CTypedArray {
   void setAtGrowing(int32_t nIndex, const T& value);
   // Removes nCount elements from nIndex on; the capacity stays.
   void removeRange(int32_t nIndex, int32_t nCount);
+  // Exchanges the whole contents (buffer, size, capacity, growth step) with other.
+  void swap(CTypedArray& other) {
+    std::swap(m_items, other.m_items);
+    std::swap(m_nSize, other.m_nSize);
+    std::swap(m_nMaxSize, other.m_nMaxSize);
+    std::swap(m_nGrowStep, other.m_nGrowStep);
+  }
 
   T& at(int32_t nIndex) {
     VOKT_ASSERT(nIndex >= 0 && nIndex < m_nSize);

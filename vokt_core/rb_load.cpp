@@ -227,18 +227,14 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
   if (kind != KindAlias) {
     const char* context = std::strstr(block, "context=<");
     if (!context) fail("missing: context");
-    const char* lower = context + std::strlen("context=<");
-    const char* comma = std::strchr(lower, ',');
-    if (!comma) fail("bad context bounds", context);
-    low = std::strtod(lower, nullptr);
-    high = std::strtod(comma + 1, nullptr);
-    if (!isReadableContext(low, high)) fail("bad context bounds", context);
+    if (!readContextBounds(context + std::strlen("context=<"), low, high))
+      fail("bad context bounds", context);
   }
   if (kind == KindLinguistic) {
     const char* grid = valueOf(block, "discretization=");
     if (!grid) fail("missing: discretization");
     m_discretization = readInteger(grid);
-    if (m_discretization < 2 || m_discretization > maxDiscretization) fail("bad value of discretization");
+    if (!isReadableDiscretization(m_discretization)) fail("bad value of discretization");
   }
   const bool linguisticDescription = m_rb.m_typeOfDescription == 0;
   if ((kind == KindLinC && linguisticDescription) ||
@@ -266,21 +262,7 @@ void RuleFileReader::readVariable(const char* block, bool succedent) {
     case KindLinguistic: {
       std::unique_ptr<CLinguisticSettings> linguistic(new CLinguisticSettings(low, high));
       const char* scale = after(block, "lingparams=");
-      if (scale) {
-        // In file order: m_smc2, m_mea1, m_centOfTerms, m_bic1, increasing.
-        double p[4];
-        if (readNumbers(scale, p, 4) < 4 || !(p[0] < p[1] && p[1] < p[2] && p[2] < p[3]))
-          fail("missing or bad parameter", block);
-        CScaleParams params;
-        params.m_smc2 = p[0];
-        params.m_mea1 = p[1];
-        params.m_centOfTerms = p[2];
-        params.m_bic1 = p[3];
-        linguistic->setScaleParams(params);
-        for (const double* row : linguistic->m_termParams)
-          for (int k = 0; k < 6; ++k)
-            if (!std::isfinite(row[k])) fail("missing or bad parameter", block);
-      }
+      if (scale && !readScale(scale, *linguistic)) fail("missing or bad parameter", block);
       owned = std::move(linguistic);
       break;
     }
@@ -444,6 +426,37 @@ bool isReadableContext(double low, double high) {
   return high > low && std::isfinite((high - low) * (maxDiscretization - 1));
 }
 
+bool readContextBounds(const char* text, double& low, double& high) {
+  const char* comma = std::strchr(text, ',');
+  if (!comma) return false;
+  low = std::strtod(text, nullptr);
+  high = std::strtod(comma + 1, nullptr);
+  return isReadableContext(low, high);
+}
+
+bool isReadableDiscretization(int points) { return points >= 2 && points <= maxDiscretization; }
+
+bool readScale(const char* text, CLinguisticSettings& settings) {
+  // In file order: m_smc2, m_mea1, m_centOfTerms, m_bic1, increasing.
+  double p[4];
+  if (readNumbers(text, p, 4) < 4 || !(p[0] < p[1] && p[1] < p[2] && p[2] < p[3])) return false;
+  CScaleParams params;
+  params.m_smc2 = p[0];
+  params.m_mea1 = p[1];
+  params.m_centOfTerms = p[2];
+  params.m_bic1 = p[3];
+  settings.setScaleParams(params);
+  for (const double* row : settings.m_termParams)
+    for (int k = 0; k < 6; ++k)
+      if (!std::isfinite(row[k])) return false;
+  return true;
+}
+
+bool readSetParams(const char* text, const CFuzzyParamSet& set, double* values) {
+  const int count = set.paramCount();
+  return readNumbers(text, values, count) == count && admissibleParams(set, values);
+}
+
 void parseUserTerm(const char* body, double low, double high, CBasicSettings* settings) {
   const char* names = after(body, "name=");
   const int nameCount = names ? countFields(names) : 0;
@@ -454,11 +467,8 @@ void parseUserTerm(const char* body, double low, double high, CBasicSettings* se
   if (!set) fail("unknown type of fuzzy set ", type);
   const char* params = after(body, "parameters=");
   if (!params) fail("missing or bad parameter");
-  const int count = set->paramCount();
   double values[6];
-  const char* cursor = params;
-  if (readNumbers(cursor, values, count) < count || !admissibleParams(*set, values))
-    fail("missing or bad parameter", params);
+  if (!readSetParams(params, *set, values)) fail("missing or bad parameter", params);
   set->setParams(values);
   NameList nameList = copyNames(names, nameCount);
   std::unique_ptr<CNamedItem> item(new CNamedItem{nameList.get(), set.get()});

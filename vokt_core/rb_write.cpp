@@ -1,5 +1,6 @@
 #include "rb_write.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -86,6 +87,23 @@ void releaseESyntaxRB(ESyntaxRB* error) {
   free(error->errAnt);
   free(error->errSuc);
   delete error;
+}
+
+ESyntaxRB* moveRuleErrors(ESyntaxRB* error, const std::vector<int>& ruleOf) {
+  const std::unique_ptr<ESyntaxRB, decltype(&releaseESyntaxRB)> checked(error, &releaseESyntaxRB);
+  CRuleBase* rb = error->m_ruleBase;
+  const size_t nAnt = rb->m_antecedents.m_nSize;
+  const size_t nSuc = rb->m_succedents.m_nSize;
+  std::unique_ptr<unsigned char, decltype(&free)> errAnt(newMask(ruleOf.size() * nAnt), &free);
+  std::unique_ptr<unsigned char, decltype(&free)> errSuc(newMask(ruleOf.size() * nSuc), &free);
+  for (size_t r = 0; r < ruleOf.size(); ++r) {
+    std::copy_n(error->errAnt + ruleOf[r] * nAnt, nAnt, errAnt.get() + r * nAnt);
+    std::copy_n(error->errSuc + ruleOf[r] * nSuc, nSuc, errSuc.get() + r * nSuc);
+  }
+  ESyntaxRB* moved = new ESyntaxRB(errAnt.get(), errSuc.get(), rb);
+  errAnt.release();
+  errSuc.release();
+  return moved;
 }
 
 void checkTerms(CRuleBase* ruleBase) {

@@ -28,6 +28,12 @@ class ESyntaxRB {
 // Frees both masks with free, then deletes the record.
 void releaseESyntaxRB(ESyntaxRB* error);
 
+// The error of a check of rules that the rule base no longer holds (others
+// over the same variables took their place again), moved onto the rules it
+// holds: the cells of its rule r are those of rule ruleOf[r] of the error,
+// with one entry of ruleOf per rule. Takes over and releases the error.
+ESyntaxRB* moveRuleErrors(ESyntaxRB* error, const std::vector<int>& ruleOf);
+
 // Most samples that the term meanings of one rule base may take, each fuzzy
 // value counted with its variable's whole grid: 2^25 (256 MiB of degrees).
 const long long MEANING_SAMPLE_LIMIT = 33554432;
@@ -47,8 +53,12 @@ void checkTerms(CRuleBase* ruleBase);
 // path (created or truncated) and returns 0. Refusals, thrown as ESyntax*
 // before the file is opened: an inference method other than those a rule
 // file names (Takagi-Sugeno inference among them), a defuzzification method
-// or description type without a keyword, and a text that the reader would
-// not give back whole ("text does not read back: ..."). Also refused: a path
+// or description type without a keyword, a text that the reader would not
+// give back whole ("text does not read back: ..."), and a number that the
+// reader would refuse as it reads it back: a context, a discretization, a
+// scale or user-term parameters ("value does not read back: " with what it
+// is and the variable's name, such as "context of variable 'x'", and the
+// number as written as text). Also refused: a path
 // that cannot be opened ("cannot write file by open") and a failed write or
 // close ("cannot write file by write"), both with the path as text. The
 // global locale is the classic one while it runs and restored on every exit.

@@ -2,7 +2,8 @@
 //
 // The whole file is composed before anything is written, so a rule base that
 // cannot be written leaves the stream or the file untouched. A text that the
-// reader would not give back whole (see the checks below) is refused.
+// reader would not give back whole (see the checks below), and a number that
+// it would refuse as it reads it back, are refused.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "fuzzyset.h"
 #include "inference.h"
 #include "lingset.h"
+#include "rb_load.h"
 #include "rb_write.h"
 #include "rulebase.h"
 #include "textutil.h"
@@ -101,6 +103,16 @@ void checkTerm(const std::string& term) {
   requireReadsBack(whole, "term", term.c_str());
 }
 
+// ---- values that the reader takes ----
+
+// Refuses a value of the variable, as written, that the reader refuses.
+void requireReadable(bool readable, const std::string& what, const CVariable& v, const std::string& value) {
+  if (!readable) {
+    const std::string message = "value does not read back: " + what + " of variable '" + v.m_name + "'";
+    refuse(message.c_str(), value.c_str());
+  }
+}
+
 // ---- pieces of the file ----
 
 // How the reader reads a real: contexts in double precision, scale and set
@@ -141,12 +153,15 @@ bool isDefaultScale(const CScaleParams& p) {
          p.m_centOfTerms == d.m_centOfTerms;
 }
 
-std::string scaleLine(const CLinguisticSettings& settings) {
-  const CScaleParams p = settings.getScaleParams();
+std::string scaleLine(const CVariable& v) {
+  const CScaleParams p = static_cast<CLinguisticSettings*>(v.m_settings)->getScaleParams();
   if (isDefaultScale(p)) return "";
   auto single = [](double x) { return real(x, Precision::Single); };
-  return " lingparams=" + single(p.m_smc2) + " " + single(p.m_mea1) + " " + single(p.m_centOfTerms) + " " +
-         single(p.m_bic1) + "\n";
+  const std::string values =
+      single(p.m_smc2) + " " + single(p.m_mea1) + " " + single(p.m_centOfTerms) + " " + single(p.m_bic1);
+  CLinguisticSettings readBack(v.context().low, v.context().high);
+  requireReadable(readScale(values.c_str(), readBack), "scale", v, values);
+  return " lingparams=" + values + "\n";
 }
 
 std::string typeNameOf(CSettings* settings) {
@@ -226,7 +241,7 @@ std::string aliasLine(const CRuleBase& rb, int position, int source) {
   return std::string(" settings=alias(") + name + ")\n";
 }
 
-std::string userTermBlock(const CNamedItem& term) {
+std::string userTermBlock(const CVariable& v, const CNamedItem& term) {
   checkUserTermNames(term.m_names);
   const CFuzzyParamSet* set = dynamic_cast<const CFuzzyParamSet*>(static_cast<const CFuzzySet*>(term.m_item));
   if (!set) refuse("user-term set cannot be written", static_cast<const CFuzzySet*>(term.m_item)->typeName());
@@ -235,46 +250,47 @@ std::string userTermBlock(const CNamedItem& term) {
   text += std::string("\n  type=") + set->typeName() + "\n  parameters=";
   double params[6];
   set->getParams(params);
-  for (int k = 0; k < set->paramCount(); ++k) text += " " + real(params[k], Precision::Single);
-  return text + "\n End_UserTerm\n";
+  std::string values;
+  for (int k = 0; k < set->paramCount(); ++k) values += " " + real(params[k], Precision::Single);
+  requireReadable(readSetParams(values.c_str(), *set, params),
+                  std::string("parameters of user term '") + term.m_names[0] + "'", v, values.substr(1));
+  return text + values + "\n End_UserTerm\n";
 }
 
-// The user terms that triangular settings make themselves on their context:
-// the reader's settings make them again, so they are not written.
-int ownTriangularTerms(CBasicSettings& settings) {
-  const CInterval& context = settings.context();
-  CTriangSettings fresh(context.low, context.high);
-  int n = fresh.m_userTerms.m_nSize;
-  if (n > settings.m_userTerms.m_nSize) return 0;
-  for (int i = 0; i < n; ++i) {
-    char** own = namedItemAt(fresh.m_userTerms, i)->m_names;
-    char** present = namedItemAt(settings.m_userTerms, i)->m_names;
-    for (int k = 0; own[k] || present[k]; ++k)
-      if (!own[k] || !present[k] || std::strcmp(own[k], present[k]) != 0) return 0;
-  }
-  return n;
-}
-
-std::string userTermBlocks(CBasicSettings& settings, int first) {
+std::string userTermBlocks(const CVariable& v, int first) {
+  const CBasicSettings& settings = *static_cast<CBasicSettings*>(v.m_settings);
   std::string text;
   for (int i = first; i < settings.m_userTerms.m_nSize; ++i)
-    text += userTermBlock(*namedItemAt(settings.m_userTerms, i));
+    text += userTermBlock(v, *namedItemAt(settings.m_userTerms, i));
   return text;
+}
+
+std::string contextLine(const CVariable& v) {
+  const std::string bounds =
+      real(v.context().low, Precision::Double) + "," + real(v.context().high, Precision::Double);
+  double low = 0, high = 0;
+  requireReadable(readContextBounds(bounds.c_str(), low, high), "context", v, "<" + bounds + ">");
+  return " context=<" + bounds + ">\n";
+}
+
+std::string discretizationLine(const CVariable& v) {
+  const std::string points = std::to_string(v.m_discretization);
+  requireReadable(isReadableDiscretization(v.m_discretization), "discretization", v, points);
+  return " discretization=" + points + "\n";
 }
 
 std::string settingsLines(const CVariable& v) {
   const std::string type = typeNameOf(v.m_settings);
-  const CInterval& context = v.context();
-  std::string text = " settings=" + type + "\n context=<" + real(context.low, Precision::Double) + "," +
-                     real(context.high, Precision::Double) + ">\n";
+  std::string text = " settings=" + type + "\n" + contextLine(v);
   if (type == "linguistic") {
-    CLinguisticSettings& settings = *static_cast<CLinguisticSettings*>(v.m_settings);
-    text += " discretization=" + std::to_string(v.m_discretization) + "\n";
-    text += scaleLine(settings);
-    text += userTermBlocks(settings, 0);
+    text += discretizationLine(v);
+    text += scaleLine(v);
+    text += userTermBlocks(v, 0);
   } else if (type == "triang") {
-    CBasicSettings& settings = *static_cast<CBasicSettings*>(v.m_settings);
-    text += userTermBlocks(settings, ownTriangularTerms(settings));
+    // The triangles that triangular settings make on their context are made
+    // again by the reader's settings: they are not written.
+    const CDynArray& terms = static_cast<CBasicSettings*>(v.m_settings)->m_userTerms;
+    text += userTermBlocks(v, ownTriangleCount(terms, v.context().low, v.context().high));
   }
   return text;
 }

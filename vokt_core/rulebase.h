@@ -199,10 +199,14 @@ class CRuleBase {
   // consequents by one rule whose consequent is "about" the mean typical
   // value of theirs; a group with a consequent that is no term of the scale
   // keeps its rules. The merged rules come first, all rules are enabled,
-  // and the term check runs (its errors propagate). False, with nothing
-  // changed, when nothing merged. Refuses (ESyntax*) other than one
-  // succedent variable with linguistic settings. Runs under the classic
-  // locale.
+  // and the term check runs. The mean is written so that it reads back
+  // inside the succedent's context. False, with nothing changed, when
+  // nothing merged. All or nothing: an error (of the term check or any
+  // other) propagates with the rule base left as it was, its rules, values,
+  // meanings and buffers; the masks of an ESyntaxRB* then mark the cells of
+  // the rules that each failed merged rule stood for. Refuses (ESyntax*)
+  // other than one succedent variable with linguistic settings. Runs under
+  // the classic locale.
   bool mergeEqualAntecedents();
 
   bool m_useFuzzyFilter;

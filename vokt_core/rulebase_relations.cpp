@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,7 +14,9 @@
 
 #include "esyntax.h"
 #include "lingset.h"
+#include "rb_write.h"
 #include "rulebase.h"
+#include "rulebase_rows.h"
 #include "textutil.h"
 
 namespace {
@@ -220,14 +223,47 @@ bool meanConsequent(const CRuleBase& rb, CLinguisticSettings& s, const std::vect
   return true;
 }
 
-// y with six decimals from 0.1 on, where they hold six significant digits,
-// and for 0; with six significant digits below.
-std::string aboutText(double y) {
-  const ClassicNumbers classic;
-  const char* format = y == 0 || std::fabs(y) >= 0.1 ? "about %f" : "about %g";
-  std::string text(std::snprintf(nullptr, 0, format, y), '\0');
-  std::snprintf(&text[0], text.size() + 1, format, y);
+// "about " and y with `digits` decimals from 0.1 on (where six decimals
+// keep six significant digits) and for 0; with `digits` significant digits
+// below.
+std::string aboutText(double y, int digits) {
+  const char* format = y == 0 || std::fabs(y) >= 0.1 ? "about %.*f" : "about %.*g";
+  std::string text(std::snprintf(nullptr, 0, format, digits, y), '\0');
+  std::snprintf(&text[0], text.size() + 1, format, digits, y);
   return text;
+}
+
+// Whether the number of an "about" text reads back inside the context, as
+// the term evaluator reads it.
+bool readsBackInside(const std::string& about, const CInterval& context) {
+  const double x = std::strtod(about.c_str() + std::strlen("about "), nullptr);
+  return x >= context.low && x <= context.high;
+}
+
+// The consequent "about y" with six digits where that reads back inside the
+// context; else y, which rounding may have taken just outside, clamped to the
+// context and written with the fewest digits that read back inside (17 give
+// the number itself).
+std::string mergedConsequent(double y, const CInterval& context) {
+  const ClassicNumbers classic;
+  const int shortest = 6, roundTrip = 17;
+  std::string text = aboutText(y, shortest);
+  const double inside = std::min(std::max(y, context.low), context.high);
+  for (int digits = shortest; digits <= roundTrip && !readsBackInside(text, context); ++digits)
+    text = aboutText(inside, digits);
+  return text;
+}
+
+// Adds the row that stands for `rules` to the list and notes, for each of
+// them, the index of that row (of the first equal row, which the list
+// counts instead).
+void addRow(RuleRowList& list, const RuleRow& row, const std::vector<int>& rules,
+            std::vector<int>& rowOfRule) {
+  list.add(row);
+  const auto equal = [&row](const RuleRow& present) { return equalRuleRows(present, row); };
+  const int index =
+      static_cast<int>(std::find_if(list.rows.begin(), list.rows.end(), equal) - list.rows.begin());
+  for (int r : rules) rowOfRule[r] = index;
 }
 
 }  // namespace
@@ -288,24 +324,30 @@ bool CRuleBase::mergeEqualAntecedents() {
   CLinguisticSettings& s = mergedSuccedentSettings(*this);
 
   RuleRowList list;
-  std::vector<char> kept(ruleCount(), 1);
+  std::vector<int> rowOfRule(ruleCount(), -1);
   for (const std::vector<int>& group : groups) {
     double y = 0;
     if (!meanConsequent(*this, s, group, y)) continue;
-    for (int m : group) kept[m] = 0;
     RuleRow row = ruleAsStrings(group.back());
-    row.terms.back() = aboutText(y);
+    row.terms.back() = mergedConsequent(y, s.context());
     row.enabled = 1;
-    list.add(row);
+    addRow(list, row, group, rowOfRule);
   }
   if (list.rows.empty()) return false;
   for (int r = 0; r < ruleCount(); ++r) {
-    if (!kept[r]) continue;
+    if (rowOfRule[r] >= 0) continue;
     RuleRow row = ruleAsStrings(r);
     row.enabled = 1;
-    list.add(row);
+    addRow(list, row, {r}, rowOfRule);
   }
-  setRuleRows(list);
+  // All or nothing: a failure puts the rules back as they were.
+  try {
+    HeldRules old(*this);
+    setRuleRows(list);
+    old.keepNewRules();
+  } catch (ESyntaxRB* error) {
+    throw moveRuleErrors(error, rowOfRule);
+  }
   return true;
 }
 

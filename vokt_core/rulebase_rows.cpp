@@ -1,11 +1,14 @@
-// Rules as a whole: replacing them from cell matrices and rule rows, reading
-// them out as rows, text and tables, adding an antecedent like another
-// variable, deriving a rule base, and the rule bases made without a file.
+// Rules as a whole: replacing them from cell matrices and rule rows, holding
+// them aside while they are replaced, reading them out as rows, text and
+// tables, adding an antecedent like another variable, deriving a rule base,
+// and the rule bases made without a file.
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "esyntax.h"
@@ -14,6 +17,7 @@
 #include "rb_write.h"
 #include "rulebase.h"
 #include "rulebase_intern.h"
+#include "rulebase_rows.h"
 #include "textutil.h"
 #include "vokt_assert.h"
 
@@ -98,6 +102,14 @@ CSettings* copySettings(CSettings* settings) {
   return copy.release();
 }
 
+// Exchanges an owned buffer with one that a rule base holds by a plain pointer.
+template <class T>
+void swapBuffer(std::unique_ptr<T[]>& owned, T*& held) {
+  T* taken = held;
+  held = owned.release();
+  owned.reset(taken);
+}
+
 }  // namespace
 
 // ---- rule rows ----
@@ -117,6 +129,40 @@ bool RuleRowList::add(const RuleRow& row) {
   return true;
 }
 
+// ---- rule storage ----
+
+RuleStorage::RuleStorage(int variables) : m_columns(variables) {}
+
+RuleStorage::~RuleStorage() {
+  for (int i = 0; i < m_values.m_nSize; ++i) delete static_cast<CValue*>(m_values.at(i));
+}
+
+void RuleStorage::swapWith(CRuleBase& rb) {
+  const int nSuc = rb.m_succedents.m_nSize;
+  VOKT_ASSERT(m_columns.size() == static_cast<size_t>(rb.m_antecedents.m_nSize + nSuc));
+  m_values.swap(rb.m_values);
+  for (size_t k = 0; k < m_columns.size(); ++k)
+    m_columns[k].swap(rb.variableAt(static_cast<int>(k) - nSuc)->m_ruleTerms);
+  swapBuffer(m_enabled, rb.m_enabled);
+  swapBuffer(m_fired, rb.m_fired);
+  swapBuffer(m_specificity, rb.m_ruleSpecificity);
+}
+
+HeldRules::HeldRules(CRuleBase& rb)
+    : m_rb(rb), m_rules(rb.m_antecedents.m_nSize + rb.m_succedents.m_nSize), m_firedCount(rb.m_firedCount) {
+  swapWithRuleBase();
+}
+
+HeldRules::~HeldRules() {
+  if (!m_keepNew) swapWithRuleBase();
+}
+
+void HeldRules::swapWithRuleBase() {
+  m_rules.swapWith(m_rb);
+  swapBuffer(m_inputs, m_rb.m_inputs);
+  std::swap(m_firedCount, m_rb.m_firedCount);
+}
+
 // ---- replacing the rules ----
 
 namespace {
@@ -130,18 +176,17 @@ struct CellMatrix {
   const char* at(int rule, int column) const { return cells[rule * ruleStride + column * columnStride]; }
 };
 
+// Releases the rules, leaving the rule base without any.
+void releaseRules(CRuleBase& rb) {
+  RuleStorage released(rb.m_antecedents.m_nSize + rb.m_succedents.m_nSize);
+  released.swapWith(rb);
+}
+
 void replaceRules(CRuleBase& rb, const CellMatrix& matrix, int nRules) {
   refuseNegative(nRules, "negative number of rules");
-  delete[] rb.m_fired;
-  delete[] rb.m_enabled;
-  delete[] rb.m_ruleSpecificity;
-  rb.m_fired = rb.m_enabled = NULL;
-  rb.m_ruleSpecificity = NULL;
-  for (int i = 0; i < rb.m_values.m_nSize; ++i) delete static_cast<CValue*>(rb.m_values.at(i));
-  rb.m_values.removeAll();
+  releaseRules(rb);
   int nAnt = rb.m_antecedents.m_nSize;
   int nSuc = rb.m_succedents.m_nSize;
-  for (int index = -nSuc; index < nAnt; ++index) rb.variableAt(index)->m_ruleTerms.removeAll();
 
   rb.m_enabled = new char[nRules];
   for (int r = 0; r < nRules; ++r) rb.m_enabled[r] = matrix.at(r, 0) != NULL ? 1 : 0;

@@ -13,7 +13,8 @@
 // triangular and linear-combination variables (the reader gives them that
 // of the latest linguistic or alias block) and of an alias (its
 // variable's). A rule base without rules, or with basic settings, is
-// written but not read back.
+// written but not read back; one with a scale that single precision leaves
+// out of order is refused by the writer, as the reader would refuse it.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -243,7 +244,7 @@ inline bool read(CRuleBase& rb, const std::string& path, std::string& error) {
 }
 
 // True when single precision leaves the scale parameters out of order: the
-// reader then refuses the file.
+// reader would refuse them, and the writer does.
 inline bool scaleCollapses(const CRuleBase& rb) {
   for (int p = 0; p < variableCount(rb); ++p) {
     CVariable* v = rb.variableAt(variableAtPosition(rb, p));
@@ -263,9 +264,7 @@ inline bool hasBasicSettings(const CRuleBase& rb) {
 
 // Reading back refused for one of the reasons the file does not keep.
 inline bool refusedAsExpected(const CRuleBase& rb, const std::string& error) {
-  if (error == "unknown type of settings ") return hasBasicSettings(rb);
-  if (error == "missing or bad parameter") return scaleCollapses(rb);
-  return false;
+  return error == "unknown type of settings " && hasBasicSettings(rb);
 }
 
 // The crisp output at x as its exact bits ("%a"), or the error it raised.
@@ -320,10 +319,12 @@ inline bool startsWith(const std::string& text, const char* prefix) { return tex
 inline std::string checkWritable(CRuleBase& rb, const std::string& path, bool refusalAllowed, int points) {
   std::string first, refusal, error;
   if (!write(rb, path, refusal)) {
+    if (scaleCollapses(rb) && startsWith(refusal, "value does not read back: scale of variable ")) return "";
     if (refusalAllowed && startsWith(refusal, "text does not read back: ")) return "";
     return "write refused: " + refusal;
   }
   first = fileText(path);
+  if (scaleCollapses(rb)) return "written with a scale that does not read back:\n" + first;
   if (rb.ruleCount() == 0)
     return first.find("\nNumberOfRules=0\n") != std::string::npos ? ""
                                                                   : "no rules but a rule count:\n" + first;

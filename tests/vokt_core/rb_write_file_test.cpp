@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <locale>
 #include <memory>
 #include <random>
@@ -445,6 +446,83 @@ TEST(WriterNumbers, TheScaleLineIsWrittenUnlessTheScaleIsThatOfNewSettings) {
     EXPECT_EQ(c.line, lineFrom(written(*rb), " lingparams="));
     TempPath file;
     EXPECT_EQ("", roundtrip::roundTripFault(*rb, file.str(), false, c.points));
+  }
+}
+
+// A number that the reader would refuse as it reads it back is refused, before
+// anything is written, with a message that names the variable and the number
+// as written as its text.
+TEST(WriterNumbers, RefusesNumbersThatTheReaderWouldRefuseAndWritesNothing) {
+  auto scale = [](double mea1, double centOfTerms) {
+    return [=](CRuleBase& rb) {
+      const CScaleParams p = {0.05, 0.94, mea1, centOfTerms};
+      static_cast<CLinguisticSettings*>(rb.variableAt(0)->m_settings)->setScaleParams(p);
+    };
+  };
+  auto userTerm = [](std::function<CFuzzySet*()> set) {
+    return [=](CRuleBase& rb) { addUserTerm(rb.variableAt(0)->m_settings, names({"warm"}), set()); };
+  };
+  const struct {
+    CInterval context;  // of x; y is over [0, 1]
+    int discretization;
+    std::function<void(CRuleBase&)> change;
+    const char* message;
+    const char* text;
+  } cases[] = {
+      // 99999 times the width is finite up to about 1.8e303.
+      {{-8.9e302, 8.9e302}, 11, nullptr, "(saved)", ""},
+      {{-9e302, 9e302}, 11, nullptr, "value does not read back: context of variable 'x'", "<-9e+302,9e+302>"},
+      {{0, 1}, 1, nullptr, "value does not read back: discretization of variable 'x'", "1"},
+      {{0, 1}, 100001, nullptr, "value does not read back: discretization of variable 'x'", "100001"},
+      // 0.3 and 0.30000001 are the same float.
+      {{0, 1},
+       11,
+       scale(0.3, 0.30000001),
+       "value does not read back: scale of variable 'x'",
+       "0.05 0.3 0.3 0.94"},
+      {{0, 1},
+       11,
+       userTerm([] {
+         CFuzzyTriangSet* set = new CFuzzyTriangSet(0, 0.5, 1, 0, 1);
+         const double params[3] = {0, 0.5, 1e39};
+         set->setParams(params);
+         return set;
+       }),
+       "value does not read back: parameters of user term 'warm' of variable 'x'",
+       "0 0.5 1e+39"},
+      // A width of 1e-50 reads back as 0.
+      {{0, 1},
+       11,
+       userTerm([] { return new CFuzzyGaussianSet(1e-50, 0.2, 0.4, 0.1, 0, 1); }),
+       "value does not read back: parameters of user term 'warm' of variable 'x'",
+       "1e-50 0.2 0.4 0.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const char* varNames[] = {"x", "y"};
+    const int roles[] = {0, 1};
+    const CInterval bounds[] = {c.context, {0, 1}};
+    const CUniverse contexts(bounds, 2);
+    CRuleBase rb(1, 1, varNames, roles, &contexts, c.discretization);
+    if (c.change) c.change(rb);
+
+    TempPath missing;
+    EXPECT_EQ(std::make_pair(std::string(c.message), std::string(c.text)), refusalOf(rb, missing.path()));
+    if (std::string(c.message) == "(saved)") continue;
+    EXPECT_NE(0, access(missing.path(), F_OK)) << "file made";
+    TempPath present;
+    std::ofstream(present.str()) << "kept";
+    refusalOf(rb, present.path());
+    EXPECT_EQ("kept", roundtrip::fileText(present.str()));
+    char buffer[16] = {};
+    FILE* stream = fmemopen(buffer, sizeof buffer - 1, "w");
+    EXPECT_EQ(c.message, streamRefusal(rb, stream));
+    std::fclose(stream);
+    EXPECT_STREQ("", buffer);
+    // The round trip takes the refusal of a scale as the reader's.
+    if (c.message == std::string("value does not read back: scale of variable 'x'")) {
+      EXPECT_EQ("", roundtrip::roundTripFault(rb, present.str(), false));
+    }
   }
 }
 

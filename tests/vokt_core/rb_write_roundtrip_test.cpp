@@ -412,12 +412,14 @@ std::string changedContextFault(CRuleBase& rb, int variable, const ContextChange
   context = change.to(context);
   const std::string checked = checkOutcome([&] { checkTerms(&rb); });
   if (checked.empty()) return roundtrip::roundTripFault(rb, path, false, points);
-  // Refused: a file with the new context is refused by the writer (a context
-  // no file holds) or by the reader, with the same error.
+  // Refused: a context that no file holds is refused by the writer as well,
+  // any other by the reader, with the same error.
   if (!roundtrip::fileNamesInference(rb.m_infMethod)) rb.m_infMethod = ruleFileInferenceTable[0].method;
   const std::string saved = checkOutcome([&] { saveRuleBase(&rb, path.c_str()); });
+  const bool contextRefused = saved.rfind("value does not read back: context of variable", 0) == 0;
   if (!saved.empty())
-    return checked == "bad context bounds" ? "" : "check: " + checked + ", writer: " + saved;
+    return checked == "bad context bounds" && contextRefused ? ""
+                                                             : "check: " + checked + ", writer: " + saved;
   CRuleBase back;
   roundtrip::QuietStreams quiet;
   const std::string read = checkOutcome([&] { back.load(path.c_str()); });

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <locale>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "comma_locale.h"
 #include "esyntax.h"
+#include "inference.h"
 #include "lingset.h"
 #include "rb_write.h"
 #include "rulebase.h"
@@ -373,19 +376,128 @@ TEST(MergeEqualAntecedents, PrintsTheMeanWithADecimalPointAndRestoresTheLocale) 
   EXPECT_EQ(std::locale(CommaLocale::kName).name(), std::locale().name());
   EXPECT_EQ(hostC, std::setlocale(LC_ALL, nullptr));
 
-  // A rule the term check refuses: the merged rules are in place, the error
-  // reaches the caller and the host's locale is back.
+  // A rule the term check refuses: the rules are as they were, the error
+  // reaches the caller, its masks marking the cells of those rules, and the
+  // host's locale is back.
   const std::unique_ptr<CRuleBase> refused = ruleBase(1, 1, {{"sm", "sm"}, {"sm", "bi"}, {"xyz", "bi"}});
+  const auto before = rulesOf(*refused);
   try {
     refused->mergeEqualAntecedents();
     ADD_FAILURE() << "no error of the term check";
   } catch (ESyntaxRB* error) {
-    EXPECT_EQ(0, error->errAnt[0]);
-    EXPECT_EQ(1, error->errAnt[1]);
+    EXPECT_EQ(refused.get(), error->m_ruleBase);
+    EXPECT_EQ((std::vector<int>{0, 0, 1}), std::vector<int>(error->errAnt, error->errAnt + 3));
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), std::vector<int>(error->errSuc, error->errSuc + 3));
     releaseESyntaxRB(error);
   }
-  EXPECT_EQ((std::vector<std::vector<std::string>>{{"sm", "about 0.490800"}, {"xyz", "bi"}}),
-            rulesOf(*refused));
+  EXPECT_EQ(before, rulesOf(*refused));
   EXPECT_EQ(std::locale(CommaLocale::kName).name(), std::locale().name());
   EXPECT_EQ(hostC, std::setlocale(LC_ALL, nullptr));
+}
+
+// On a narrow context the mean with six digits can read back outside it:
+// it gets the fewest digits more that read back inside, and the merged rule
+// base evaluates.
+TEST(MergeEqualAntecedents, WritesTheMeanSoThatItReadsBackInsideANarrowContext) {
+  const struct {
+    double low, high;
+    const char* merged;
+  } cases[] = {
+      {1000.0000001, 1000.0000003, "about 1000.0000002"},
+      {0.0012345149, 0.0012345151, "about 0.001234515"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.merged);
+    const std::unique_ptr<CRuleBase> rb =
+        ruleBase(1, 1, {{"sm", "sm"}, {"sm", "bi"}, {"bi", "me"}}, c.low, c.high);
+    rb->m_infMethod = LLogInfPreCrisp;
+    ASSERT_TRUE(rb->mergeEqualAntecedents());
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"sm", c.merged}, {"bi", "me"}}), rulesOf(*rb));
+    double x[1] = {c.low};
+    const double y = rb->evaluate(x);
+    EXPECT_TRUE(y >= c.low && y <= c.high) << y;
+  }
+}
+
+namespace {
+
+// The outcome of an evaluation at x: the output's bits, or the error.
+std::string outcomeAt(CRuleBase& rb, double x) {
+  try {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", rb.evaluate(&x));
+    return text;
+  } catch (ESyntax* error) {
+    const std::string message = error->message;
+    delete error;
+    return message;
+  }
+}
+
+// What evaluation reads of a rule base: its rules, values and meanings (by
+// address), buffers, and its outputs over the input's context.
+std::vector<std::string> stateOf(CRuleBase& rb) {
+  std::vector<std::string> state;
+  for (const std::vector<std::string>& rule : rulesOf(rb)) {
+    std::string line;
+    for (const std::string& text : rule) line += "[" + text + "]";
+    state.push_back(line);
+  }
+  for (int i = 0; i < rb.m_values.m_nSize; ++i) {
+    const CFuzValue* value = static_cast<CFuzValue*>(valueAt(rb, i));
+    std::ostringstream line;
+    line << "value " << value << " meaning " << value->m_meaning;
+    state.push_back(line.str());
+  }
+  std::ostringstream buffers;
+  buffers << "inputs " << rb.m_inputs << " specificities " << rb.m_ruleSpecificity;
+  for (int r = 0; r < rb.ruleCount(); ++r) buffers << " " << rb.m_ruleSpecificity[r];
+  state.push_back(buffers.str());
+  const CInterval& context = rb.variableAt(0)->context();
+  for (int k = 0; k <= 40; ++k)
+    state.push_back(outcomeAt(rb, context.low + (context.high - context.low) * k / 40));
+  return state;
+}
+
+}  // namespace
+
+// A merge whose term check fails, here for a reason of its own (the
+// antecedent's context changed since the last check: "about 0.5" now lies
+// outside it, or it now starts at 0, where the scale refuses signed terms),
+// leaves the rule base as it was and evaluating bit for bit as before; the
+// term check's masks mark the cells of its rules.
+TEST(MergeEqualAntecedents, AMergeThatFailsLeavesTheRuleBaseAsItWas) {
+  const struct {
+    const char* name;
+    const char* antecedent;
+    CInterval context;   // the antecedent's at the merge
+    const char* thrown;  // "masks" with the masks expected
+  } cases[] = {
+      {"a term that no longer parses", "about 0.5", {-1, 0.25}, "masks 1 0 1 0"},
+      {"the scale's refusal of a signed term", "-sm", {0, 1}, "scale 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<CRuleBase> rb = ruleBase(
+        1, 1, {{c.antecedent, "+sm"}, {"#", "+bi", "+me"}, {c.antecedent, "+bi"}, {"ze", "-me"}}, -1, 1);
+    rb->m_infMethod = LZadInfCrisp;
+    rb->m_defuzzMethod = SimpleCOG;
+    checkTerms(rb.get());
+    rb->variableAt(0)->context() = c.context;
+    const std::vector<std::string> before = stateOf(*rb);
+    ASSERT_NE("rule base terms have not been checked", before.back());
+
+    std::string thrown = "nothing";
+    try {
+      rb->mergeEqualAntecedents();
+    } catch (ESyntaxRB* error) {
+      thrown = "masks";
+      for (int r = 0; r < 4; ++r) thrown += " " + std::to_string(error->errAnt[r]);
+      releaseESyntaxRB(error);
+    } catch (int code) {
+      thrown = "scale " + std::to_string(code);
+    }
+    EXPECT_EQ(c.thrown, thrown);
+    EXPECT_EQ(before, stateOf(*rb));
+  }
 }
