@@ -329,13 +329,17 @@ void CBasicSettings::followContext() {
 }
 
 void CBasicSettings::replaceOwnTriangles(int count) {
-  CDynArray fresh;
-  appendOwnTriangles(fresh, low(), high());
+  // The new triangles belong to the list as soon as they are made: appended,
+  // then moved to the front, before the old ones that then go.
+  const int before = m_userTerms.m_nSize;
+  appendOwnTriangles(m_userTerms, low(), high());
+  void** items = m_userTerms.m_items;
+  std::rotate(items, items + before, items + m_userTerms.m_nSize);
+  const int made = m_userTerms.m_nSize - before;
   CDynArray old;
-  for (int i = 0; i < count; i++) old.setAtGrowing(i, m_userTerms.at(i));
+  for (int i = 0; i < count; i++) old.setAtGrowing(i, m_userTerms.at(made + i));
+  m_userTerms.removeRange(made, count);
   releaseItems(old, [](void* item) { delete static_cast<CFuzzySet*>(item); });
-  m_userTerms.removeRange(0, count);
-  m_userTerms.insertArray(0, &fresh);
 }
 
 CTriangSettings::CTriangSettings(double low, double high) : CBasicSettings(low, high) {
