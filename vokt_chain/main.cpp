@@ -145,8 +145,8 @@ of range"). What the chain refuses whatever the samples hold is refused
 before the first sample is read, also when there is none: a method row it
 does not run, a Takagi-Sugeno or singleton rule file, a rule file of more
 than one output variable, universes that do not fit the rule base, a count
-of --input other than its antecedent variables, a smoothing grid past the
-limit. Wrong options, among them a universe whose LOW is not below its HIGH,
+of --input other than its antecedent variables, a smoothing whose work is
+past its limit. Wrong options, among them a universe whose LOW is not below its HIGH,
 end it with exit status 2 before any file is read.
 
 Example:
@@ -423,7 +423,7 @@ void requireInputCount(const Options& o, const chain::Chain& model) {
 
 // A smoothed defuzzification whose work is past the limit even where its
 // grid is smallest.
-void requireSmoothingGrid(const chain::ChainSettings& settings, const chain::Chain& model) {
+void requireSmoothingWithinLimit(const chain::ChainSettings& settings, const chain::Chain& model) {
   const int row = static_cast<int>(settings.defuzzification);
   const DefuzzificationTableEntry& entry = defuzzificationMethodTable[row - 1];
   if (entry.method != SmoothDeffuzLingExpr) return;
@@ -441,7 +441,7 @@ void checkBeforeTheSamples(const Options& o, const chain::ChainSettings& setting
   const host::Status checked = model.check();
   requireInputCount(o, model);
   if (!checked.ok()) throw std::runtime_error(checked.message());
-  requireSmoothingGrid(settings, model);
+  requireSmoothingWithinLimit(settings, model);
 }
 
 bool blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }

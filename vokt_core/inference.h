@@ -157,9 +157,9 @@ double* MOM(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 // A grid whose work passes WORK_LIMIT is refused with an ESyntax* before
 // any inference.
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
-// The refusal of SmoothDeffuzLingExpr for a grid of more than
-// GRID_POINT_LIMIT points around the inputs (nAnt doubles, each inside its
-// context), without any inference: returns when the grid is within the limit.
+// The refusal of SmoothDeffuzLingExpr for a grid around the inputs (nAnt
+// doubles, each inside its context) whose work passes WORK_LIMIT, without
+// any inference: returns when the work is within the limit.
 void requireSmoothingGrid(CRuleBase* ruleBase, const double* inputs);
 
 // Shape of a one-dimensional discrete set, as read by the defuzzifications of

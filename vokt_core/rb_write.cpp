@@ -113,9 +113,9 @@ void checkTerms(CRuleBase* ruleBase) {
   const std::unique_ptr<double[]> oldInputs(ruleBase->m_inputs);
   ruleBase->m_inputs = NULL;
   requireReadableContexts(*ruleBase);
-  followContexts(*ruleBase);
   requireGrids(*ruleBase);
   requireMeaningBudget(*ruleBase);
+  followContexts(*ruleBase);
   int rules = ruleBase->ruleCount();
   int nAnt = ruleBase->m_antecedents.m_nSize;
   int nSuc = ruleBase->m_succedents.m_nSize;

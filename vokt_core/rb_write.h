@@ -44,8 +44,8 @@ const long long MEANING_SAMPLE_LIMIT = 33554432;
 // rule base's file gives. Throws ESyntaxRB* after trying every value when
 // some term texts do not parse; other errors pass through. Throws ESyntax*
 // before the settings change for a context that a rule file cannot hold
-// ("bad context bounds", with the variable's name), and before computing
-// anything when the meanings could take more samples than
+// ("bad context bounds", with the variable's name), a grid of fewer than 2
+// points, and meanings that could take more samples than
 // MEANING_SAMPLE_LIMIT.
 void checkTerms(CRuleBase* ruleBase);
 
