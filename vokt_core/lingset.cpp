@@ -6,10 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
 #include "feparser.h"
-#include "textutil.h"
 
 // ---------------------------------------------------------------- CLingTerm
 
@@ -240,112 +238,31 @@ bool CBasicSettings::bestUserTerm(double x, CLingTerm* out) {
 
 // ---------------------------------------------------------------- CTriangSettings
 
-namespace {
-
-// One of the triangles that triangular settings make on their context.
-struct OwnTriangle {
-  const char* name;
-  const char* longName;
-  double left, peak, right;
-};
-
-// The triangles of triangular settings over [low, high], in list order:
-// three on a context from 0, seven on one around 0, none on any other.
-std::vector<OwnTriangle> ownTriangles(double low, double high) {
-  if (low == 0) {
-    const double d = high - low;
-    const double m = (low + high) / 2;
-    return {{"sm", "small", low, low, m},
-            {"me", "medium", low + 0.25 * d, m, low + 0.75 * d},
-            {"bi", "big", m, high, high}};
-  }
-  if (!(low < 0 && 0 < high)) return {};
-  const double a = low;
-  const double b = high;
-  return {{"-bi", "-big", a, a, 2 * a / 3},       {"-me", "-medium", a, 2 * a / 3, a / 3},
-          {"-sm", "-small", 2 * a / 3, a / 3, 0}, {"ze", "zero", a / 3, 0, b / 3},
-          {"+sm", "+small", 0, b / 3, 2 * b / 3}, {"+me", "+medium", b / 3, 2 * b / 3, b},
-          {"+bi", "+big", 2 * b / 3, b, b}};
-}
-
-void appendOwnTriangles(CDynArray& list, double low, double high) {
-  for (const OwnTriangle& t : ownTriangles(low, high))
-    appendItem(list, copyNames({t.name, t.longName}),
-               new CFuzzyTriangSet(t.left, t.peak, t.right, low, high));
-}
-
-bool sameNames(char** a, const char* const* b) {
-  for (; *a || *b; ++a, ++b)
-    if (!*a || !*b || std::strcmp(*a, *b) != 0) return false;
-  return true;
-}
-
-bool sameBits(const CInterval& a, const CInterval& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// The one-dimensional universe of a user term's set, or null.
-CInterval* universeOf(const CNamedItem* entry) {
-  const CUniverse* universe = static_cast<const CFuzzySet*>(entry->m_item)->m_universe;
-  return universe != nullptr && universe->m_dim == 1 ? universe->m_bounds : nullptr;
-}
-
-}  // namespace
-
-int ownTriangleCount(const CDynArray& userTerms, double low, double high) {
-  const std::vector<OwnTriangle> own = ownTriangles(low, high);
-  if (own.size() > static_cast<size_t>(userTerms.m_nSize)) return 0;
-  for (size_t i = 0; i < own.size(); ++i) {
-    const char* const names[] = {own[i].name, own[i].longName, nullptr};
-    if (!sameNames(namedItemAt(userTerms, static_cast<int>(i))->m_names, names)) return 0;
-  }
-  return static_cast<int>(own.size());
-}
-
-namespace {
-
-// The triangles of their own that head the user terms of triangular
-// settings, when they are not those of `context` (made on another one, or
-// missing): how many of them to replace; -1 when they are its own.
-int staleOwnTriangles(const CDynArray& userTerms, const CInterval& context) {
-  const CInterval* head = userTerms.m_nSize > 0 ? universeOf(namedItemAt(userTerms, 0)) : nullptr;
-  const int own = static_cast<int>(ownTriangles(context.low, context.high).size());
-  if (head != nullptr && sameBits(*head, context) &&
-      ownTriangleCount(userTerms, context.low, context.high) == own)
-    return -1;
-  return head != nullptr ? ownTriangleCount(userTerms, head->low, head->high) : 0;
-}
-
-}  // namespace
-
-void CBasicSettings::followContext() {
-  const CInterval context = this->context();
-  m_symmetric = context.low == -context.high ? 1 : 0;
-  HeapText type(typeName());
-  const int stale = std::strcmp(type.get(), "triang") == 0 ? staleOwnTriangles(m_userTerms, context) : -1;
-  if (stale >= 0) replaceOwnTriangles(stale);
-  for (int i = 0; i < m_userTerms.m_nSize; i++) {
-    CInterval* universe = universeOf(namedItemAt(m_userTerms, i));
-    if (universe != nullptr) *universe = context;
-  }
-}
-
-void CBasicSettings::replaceOwnTriangles(int count) {
-  // The new triangles belong to the list as soon as they are made: appended,
-  // then moved to the front, before the old ones that then go.
-  const int before = m_userTerms.m_nSize;
-  appendOwnTriangles(m_userTerms, low(), high());
-  void** items = m_userTerms.m_items;
-  std::rotate(items, items + before, items + m_userTerms.m_nSize);
-  const int made = m_userTerms.m_nSize - before;
-  CDynArray old;
-  for (int i = 0; i < count; i++) old.setAtGrowing(i, m_userTerms.at(made + i));
-  m_userTerms.removeRange(made, count);
-  releaseItems(old, [](void* item) { delete static_cast<CFuzzySet*>(item); });
-}
-
 CTriangSettings::CTriangSettings(double low, double high) : CBasicSettings(low, high) {
   appendItem(m_unaryOpers, copyNames({"ve", "very"}), new CModifier(0.5));
   appendItem(m_unaryOpers, copyNames({"ro", "roughly"}), new CModifier(2.0));
-  appendOwnTriangles(m_userTerms, low, high);
+
+  auto addTerm = [this, low, high](std::initializer_list<const char*> names, double left, double peak,
+                                   double right) {
+    appendItem(m_userTerms, copyNames(names), new CFuzzyTriangSet(left, peak, right, low, high));
+  };
+  if (low == 0) {
+    const double d = high - low;
+    const double m = (low + high) / 2;
+    addTerm({"sm", "small"}, low, low, m);
+    addTerm({"me", "medium"}, low + 0.25 * d, m, low + 0.75 * d);
+    addTerm({"bi", "big"}, m, high, high);
+  } else if (low < 0 && 0 < high) {
+    const double a = low;
+    const double b = high;
+    addTerm({"-bi", "-big"}, a, a, 2 * a / 3);
+    addTerm({"-me", "-medium"}, a, 2 * a / 3, a / 3);
+    addTerm({"-sm", "-small"}, 2 * a / 3, a / 3, 0);
+    addTerm({"ze", "zero"}, a / 3, 0, b / 3);
+    addTerm({"+sm", "+small"}, 0, b / 3, 2 * b / 3);
+    addTerm({"+me", "+medium"}, b / 3, 2 * b / 3, b);
+    addTerm({"+bi", "+big"}, 2 * b / 3, b, b);
+  }
 }
 
 CTriangSettings::~CTriangSettings() {}

@@ -207,11 +207,6 @@ class CBasicSettings : public CSettings {
 
   double low() const { return context().low; }
   double high() const { return context().high; }
-  // Brings what the settings derive from their context up to it, as new
-  // settings over the context have it: the symmetry flag, the universe of
-  // every user term and, for triangular settings, the triangles they make
-  // themselves (those made on another context are replaced).
-  void followContext();
   // The degree of x in user term i, with x moved into the universe the term
   // was made on (x not NaN).
   double userTermDegree(int i, double x) const;
@@ -220,17 +215,7 @@ class CBasicSettings : public CSettings {
   // A quadratic set with the given parameters; the parameters are taken as
   // they are (a mirrored scale term may lie outside its universe).
   static CFuzzyQuadraticSet* newQuadratic(const double q[6], double univLow, double univHigh);
-
- private:
-  // Replaces the first `count` user terms by the triangles that triangular
-  // settings make on the current context.
-  void replaceOwnTriangles(int count);
 };
-
-// How many of the first user terms are the triangles that triangular
-// settings over [low, high] make themselves, judged by their names: all of
-// those triangles, or 0.
-int ownTriangleCount(const CDynArray& userTerms, double low, double high);
 
 class CTriangSettings : public CBasicSettings {
  public:

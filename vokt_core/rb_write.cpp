@@ -7,7 +7,6 @@
 #include <string>
 
 #include "esyntax.h"
-#include "rb_load.h"
 #include "rb_write_record.h"
 #include "rulebase.h"
 #include "vokt_assert.h"
@@ -38,27 +37,6 @@ void requireGrids(const CRuleBase& rb) {
   for (int index = first; index < rb.m_antecedents.m_nSize; ++index) {
     const CVariable* v = rb.variableAt(index);
     if (v->m_ruleTerms.m_nSize > 0 && !rb.hasLinCTerms(index)) requireGrid(*v);
-  }
-}
-
-// Refuses, before anything changes, a context that a rule file could not
-// hold: the reader's refusal, with the variable's name.
-void requireReadableContexts(const CRuleBase& rb) {
-  for (int index = -rb.m_succedents.m_nSize; index < rb.m_antecedents.m_nSize; ++index) {
-    const CVariable* v = rb.variableAt(index);
-    if (!isReadableContext(v->context().low, v->context().high))
-      throw new ESyntax("bad context bounds", 0, v->m_name);
-  }
-}
-
-// Brings each settings object that holds terms of its own up to its
-// context, once: a rule base then derives its meanings as the one that its
-// file gives.
-void followContexts(CRuleBase& rb) {
-  for (int index = -rb.m_succedents.m_nSize; index < rb.m_antecedents.m_nSize; ++index) {
-    CSettings* settings = rb.variableAt(index)->m_settings;
-    if (settings->isLinC() || rb.findVariableBySettings(settings, index) != VARIABLE_NOT_FOUND) continue;
-    static_cast<CBasicSettings*>(settings)->followContext();
   }
 }
 
@@ -112,10 +90,8 @@ void checkTerms(CRuleBase* ruleBase) {
   // a check succeeds, which makes a new one before the old one goes.
   const std::unique_ptr<double[]> oldInputs(ruleBase->m_inputs);
   ruleBase->m_inputs = NULL;
-  requireReadableContexts(*ruleBase);
   requireGrids(*ruleBase);
   requireMeaningBudget(*ruleBase);
-  followContexts(*ruleBase);
   int rules = ruleBase->ruleCount();
   int nAnt = ruleBase->m_antecedents.m_nSize;
   int nSuc = ruleBase->m_succedents.m_nSize;

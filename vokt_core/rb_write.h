@@ -39,14 +39,12 @@ ESyntaxRB* moveRuleErrors(ESyntaxRB* error, const std::vector<int>& ruleOf);
 const long long MEANING_SAMPLE_LIMIT = 33554432;
 
 // Recomputes the meaning of every term value once, then the rule specificities
-// and the input buffer. The settings first follow their contexts
-// (CBasicSettings::followContext), so that the meanings are those that the
-// rule base's file gives. Throws ESyntaxRB* after trying every value when
+// and the input buffer. Throws ESyntaxRB* after trying every value when
 // some term texts do not parse; other errors pass through. Throws ESyntax*
-// before the settings change for a context that a rule file cannot hold
-// ("bad context bounds", with the variable's name), a grid of fewer than 2
-// points, and meanings that could take more samples than
-// MEANING_SAMPLE_LIMIT.
+// before computing anything for a grid of fewer than 2 points and for
+// meanings that could take more samples than MEANING_SAMPLE_LIMIT. The
+// settings are left as they are: a user term keeps the universe it was made
+// on and is spread over a changed context, as the scale's terms are.
 void checkTerms(CRuleBase* ruleBase);
 
 // Writes the rule base in the canonical layout of its text file to the file at

@@ -5,6 +5,7 @@
 // reader would not give back whole (see the checks below), and a number that
 // it would refuse as it reads it back, are refused.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -241,27 +242,125 @@ std::string aliasLine(const CRuleBase& rb, int position, int source) {
   return std::string(" settings=alias(") + name + ")\n";
 }
 
-std::string userTermBlock(const CVariable& v, const CNamedItem& term) {
-  checkUserTermNames(term.m_names);
-  const CFuzzyParamSet* set = dynamic_cast<const CFuzzyParamSet*>(static_cast<const CFuzzySet*>(term.m_item));
-  if (!set) refuse("user-term set cannot be written", static_cast<const CFuzzySet*>(term.m_item)->typeName());
-  std::string text = " UserTerm\n  name=";
-  for (int k = 0; term.m_names[k]; ++k) text += std::string(k > 0 ? ", " : "") + term.m_names[k];
-  text += std::string("\n  type=") + set->typeName() + "\n  parameters=";
-  double params[6];
-  set->getParams(params);
-  std::string values;
-  for (int k = 0; k < set->paramCount(); ++k) values += " " + real(params[k], Precision::Single);
-  requireReadable(readSetParams(values.c_str(), *set, params),
-                  std::string("parameters of user term '") + term.m_names[0] + "'", v, values.substr(1));
-  return text + values + "\n End_UserTerm\n";
+const CFuzzyParamSet& paramSetOf(const CNamedItem& term) {
+  const CFuzzySet* set = static_cast<const CFuzzySet*>(term.m_item);
+  const CFuzzyParamSet* params = dynamic_cast<const CFuzzyParamSet*>(set);
+  if (!params) refuse("user-term set cannot be written", set->typeName());
+  return *params;
 }
 
-std::string userTermBlocks(const CVariable& v, int first) {
+// The parameters of a user term's set on the variable's context.
+struct CarriedParams {
+  int count;
+  double values[6];
+  bool carried;  // from another universe
+};
+
+// The set's parameters carried from the universe it lies on onto the
+// context by the affine map of one onto the other, as the term check
+// spreads the set over the context: positions keep their share of the
+// width; the widths of a gaussian set, which divide a squared distance,
+// scale by the square of the ratio of the widths. Unchanged where the set
+// lies on the context.
+CarriedParams carriedParams(const CNamedItem& term, const CInterval& context) {
+  const CFuzzyParamSet& set = paramSetOf(term);
+  const double low = set.getUnivLow(), high = set.getUnivHigh();
+  CarriedParams carried{set.paramCount(), {}, low != context.low || high != context.high};
+  set.getParams(carried.values);
+  if (!carried.carried) return carried;
+  const double ratio = (context.high - context.low) / (high - low);
+  const bool gaussian = std::strcmp(set.typeName(), "gaussian") == 0;
+  for (int k = 0; k < carried.count; ++k) {
+    double& p = carried.values[k];
+    if (gaussian && (k == 0 || k == 3)) {
+      p *= ratio * ratio;
+    } else {
+      const double t = (p - low) / (high - low);
+      p = (1 - t) * context.low + t * context.high;
+    }
+  }
+  return carried;
+}
+
+// A carried parameter in single precision on its side of each bound of the
+// context, so that a side that stands on a bound keeps its degree there.
+std::string carriedText(double p, const CInterval& context) {
+  const std::string nearest = real(p, Precision::Single);
+  const float read = static_cast<float>(readBack(nearest, Precision::Single));
+  float outward = read;
+  if (p <= context.low && read > context.low) outward = std::nextafter(read, -HUGE_VALF);
+  if (p >= context.high && read < context.high) outward = std::nextafter(read, HUGE_VALF);
+  return outward == read ? nearest : real(outward, Precision::Single);
+}
+
+std::string paramsText(const CarriedParams& params, const CInterval& context) {
+  std::string values;
+  for (int k = 0; k < params.count; ++k) {
+    const double p = params.values[k];
+    values += " " + (params.carried ? carriedText(p, context) : real(p, Precision::Single));
+  }
+  return values.substr(1);
+}
+
+void refuseParams(const CVariable& v, const CNamedItem& term) {
+  const std::string values = paramsText(carriedParams(term, v.context()), v.context());
+  requireReadable(false, std::string("parameters of user term '") + term.m_names[0] + "'", v, values);
+}
+
+std::string userTermBlock(const CVariable& v, const CNamedItem& term) {
+  checkUserTermNames(term.m_names);
+  const CFuzzyParamSet& set = paramSetOf(term);
+  const std::string values = paramsText(carriedParams(term, v.context()), v.context());
+  double params[6];
+  if (!readSetParams(values.c_str(), set, params)) refuseParams(v, term);
+  std::string text = " UserTerm\n  name=";
+  for (int k = 0; term.m_names[k]; ++k) text += std::string(k > 0 ? ", " : "") + term.m_names[k];
+  return text + "\n  type=" + set.typeName() + "\n  parameters= " + values + "\n End_UserTerm\n";
+}
+
+std::string userTermBlocks(const CVariable& v) {
   const CBasicSettings& settings = *static_cast<CBasicSettings*>(v.m_settings);
   std::string text;
-  for (int i = first; i < settings.m_userTerms.m_nSize; ++i)
+  for (int i = 0; i < settings.m_userTerms.m_nSize; ++i)
     text += userTermBlock(v, *namedItemAt(settings.m_userTerms, i));
+  return text;
+}
+
+bool sameNames(const CNamedItem& a, const CNamedItem& b) {
+  int k = 0;
+  for (; a.m_names[k] && b.m_names[k]; ++k)
+    if (std::strcmp(a.m_names[k], b.m_names[k]) != 0) return false;
+  return !a.m_names[k] && !b.m_names[k];
+}
+
+// Whether a user term carried onto the context is the triangle `made`
+// there, up to a billionth of the context's width: what the carrying
+// rounds, far below what a file's single precision holds.
+bool isTriangle(const CNamedItem& term, const CNamedItem& made, const CInterval& context) {
+  const CarriedParams a = carriedParams(term, context), b = carriedParams(made, context);
+  if (a.count != b.count) return false;
+  for (int k = 0; k < a.count; ++k)
+    if (!(std::fabs(a.values[k] - b.values[k]) <= (context.high - context.low) * 1e-9)) return false;
+  return true;
+}
+
+// The reader's triangular settings make the triangles of the context again,
+// before the file's user terms. A user term in the place of one of them and
+// with its names (the settings' own triangle, on the universe it was made
+// on) is not written when, carried onto the context, it is that triangle;
+// else it is refused, since the reader's triangle would hide it.
+std::string triangularTermBlocks(const CVariable& v) {
+  const CDynArray& terms = static_cast<CBasicSettings*>(v.m_settings)->m_userTerms;
+  const CTriangSettings reader(v.context().low, v.context().high);
+  const CDynArray& made = reader.m_userTerms;
+  std::string text;
+  for (int i = 0; i < terms.m_nSize; ++i) {
+    const CNamedItem& term = *namedItemAt(terms, i);
+    if (i >= made.m_nSize || !sameNames(term, *namedItemAt(made, i)))
+      text += userTermBlock(v, term);
+    else if (!isTriangle(term, *namedItemAt(made, i), v.context()))
+      refuseParams(v, term);
+  }
   return text;
 }
 
@@ -270,6 +369,12 @@ std::string contextLine(const CVariable& v) {
       real(v.context().low, Precision::Double) + "," + real(v.context().high, Precision::Double);
   double low = 0, high = 0;
   requireReadable(readContextBounds(bounds.c_str(), low, high), "context", v, "<" + bounds + ">");
+  // The reader's settings take the symmetry of their context: a flag that
+  // the context no longer has would read back as another rule base.
+  if (!v.m_settings->isLinC()) {
+    const bool symmetric = static_cast<const CBasicSettings*>(v.m_settings)->m_symmetric == 1;
+    requireReadable(symmetric == (low == -high), "symmetry", v, "<" + bounds + ">");
+  }
   return " context=<" + bounds + ">\n";
 }
 
@@ -285,12 +390,9 @@ std::string settingsLines(const CVariable& v) {
   if (type == "linguistic") {
     text += discretizationLine(v);
     text += scaleLine(v);
-    text += userTermBlocks(v, 0);
+    text += userTermBlocks(v);
   } else if (type == "triang") {
-    // The triangles that triangular settings make on their context are made
-    // again by the reader's settings: they are not written.
-    const CDynArray& terms = static_cast<CBasicSettings*>(v.m_settings)->m_userTerms;
-    text += userTermBlocks(v, ownTriangleCount(terms, v.context().low, v.context().high));
+    text += triangularTermBlocks(v);
   }
   return text;
 }

@@ -230,24 +230,27 @@ END_RULES
 )";
 }
 
-// Universes other than the file's contexts: every step gives what the rule
-// file with those contexts gives, wider and narrower alike.
-TEST(Dulmat, GivesWhatTheRuleFileWithItsUniversesGives) {
+// Universes other than the file's contexts: the terms keep their place
+// relative to the context, user terms and the triangles of triangular
+// settings as the scale's terms, so every step gives what the rule file
+// gives at the same place in its contexts; wider, narrower and shifted.
+TEST(Dulmat, TermsKeepTheirPlaceOnUniversesOtherThanTheFilesContexts) {
   chaintest::TempFile file("context_shaped.rules", contextShapedRules("0,10"));
-  for (double high : {12.0, 8.0}) {
-    const std::string bounds = "0," + std::to_string(static_cast<int>(high));
-    chaintest::TempFile fitted("context_shaped_" + bounds + ".rules", contextShapedRules(bounds));
-    CRuleBase reference;
-    reference.load(fitted.path().c_str());
-    chain::Chain c({file.path(), {{0, high}, {0, high}}, {0, 1}, 2, 1}, VOKT_MEX_DIR);
+  CRuleBase reference;
+  reference.load(file.path().c_str());
+  for (const chain::Universe universe : {chain::Universe{0, 12}, {0, 8}, {2.5, 12.5}}) {
+    chain::Chain c({file.path(), {universe, universe}, {0, 1}, 2, 1}, VOKT_MEX_DIR);
     ASSERT_TRUE(c.start().ok());
-    for (int i = 0; i <= 20; ++i)
-      for (int j = 0; j <= 20; ++j) {
-        double x[2] = {high * i / 20, high * j / 20};
+    const double width = universe.high - universe.low;
+    // Sixteenths: the same share of either width, without rounding.
+    for (int i = 0; i <= 16; ++i)
+      for (int j = 0; j <= 16; ++j) {
         double y;
-        ASSERT_TRUE(c.step({x[0], x[1]}, y).ok());
+        ASSERT_TRUE(c.step({universe.low + width * i / 16, universe.low + width * j / 16}, y).ok());
+        double x[2] = {10.0 * i / 16, 10.0 * j / 16};
         const double expected = reference.evaluate(x);
-        EXPECT_EQ(std::memcmp(&y, &expected, sizeof y), 0) << bounds << " at " << x[0] << ", " << x[1];
+        EXPECT_EQ(std::memcmp(&y, &expected, sizeof y), 0)
+            << "[" << universe.low << ", " << universe.high << "] at " << i << ", " << j;
       }
   }
 }

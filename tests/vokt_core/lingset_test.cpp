@@ -305,51 +305,6 @@ TEST(TriangSettings, UserTermsByContext) {
   }
 }
 
-// Settings whose context was moved make what new settings over it make:
-// the triangles of their own (on the new context), the user terms (their
-// parameters kept, on the new context) and the symmetry flag.
-TEST(TriangSettings, FollowContextMakesWhatNewSettingsMake) {
-  const CInterval moves[][2] = {{{0, 10}, {-6, 6}}, {{0, 10}, {0, 12}}, {{0, 10}, {1, 5}},
-                                {{1, 5}, {0, 10}},  {{-6, 6}, {0, 12}}, {{0, 10}, {0, 10}}};
-  for (const auto& move : moves) {
-    const CInterval& from = move[0];
-    const CInterval& to = move[1];
-    SCOPED_TRACE(testing::Message() << "[" << from.low << ", " << from.high << "] to [" << to.low << ", "
-                                    << to.high << "]");
-    CTriangSettings s(from.low, from.high);
-    appendUserTerm(s, {"warm"}, new CFuzzyTriangSet(1, 2, 3, from.low, from.high));
-    s.context() = to;
-    s.followContext();
-    CTriangSettings fresh(to.low, to.high);
-    ASSERT_EQ(s.m_userTerms.m_nSize, fresh.m_userTerms.m_nSize + 1);
-    for (int i = 0; i < s.m_userTerms.m_nSize; i++) {
-      const bool own = i < fresh.m_userTerms.m_nSize;
-      const CNamedItem* expected = own ? entry(fresh.m_userTerms, i) : nullptr;
-      const CFuzzySet* set = static_cast<CFuzzySet*>(entry(s.m_userTerms, i)->m_item);
-      const std::vector<std::string> names = own ? namesOf(expected) : std::vector<std::string>{"warm"};
-      const std::vector<double> params =
-          own ? paramsOf(static_cast<CFuzzySet*>(expected->m_item)) : std::vector<double>{1, 2, 3};
-      EXPECT_EQ(namesOf(entry(s.m_userTerms, i)), names);
-      EXPECT_EQ(paramsOf(set), params);
-      EXPECT_EQ(set->getUnivLow(), to.low);
-      EXPECT_EQ(set->getUnivHigh(), to.high);
-    }
-    EXPECT_EQ(s.m_symmetric, fresh.m_symmetric);
-  }
-}
-
-TEST(LinguisticSettings, FollowContextMovesTheUserTermsAndTheSymmetry) {
-  CLinguisticSettings s(-5, 5);
-  appendUserTerm(s, {"calm"}, new CFuzzyTrapezoidSet(-1, 0, 1, 2, -5, 5));
-  s.context() = {0, 10};
-  s.followContext();
-  EXPECT_EQ(s.m_symmetric, 0);
-  const CFuzzySet* set = static_cast<CFuzzySet*>(entry(s.m_userTerms, 0)->m_item);
-  EXPECT_EQ(paramsOf(set), (std::vector<double>{-1, 0, 1, 2}));
-  EXPECT_EQ(set->getUnivLow(), 0);
-  EXPECT_EQ(set->getUnivHigh(), 10);
-}
-
 TEST(BasicSettings, AboutSet) {
   struct Case {
     double low, high, x;

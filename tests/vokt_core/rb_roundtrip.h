@@ -285,13 +285,12 @@ inline std::string outcomeAt(CRuleBase& rb, std::vector<double> x) {
   }
 }
 
-// The first of `points` inputs on a grid over the antecedent contexts (the
-// same number of samples on each, bounds included; the corners of the first
-// antecedents where there are many) at which the two rule bases evaluate
-// differently, or "". A rule base whose term meanings were never computed
-// is not evaluated.
-inline std::string evaluationFault(CRuleBase& rb, CRuleBase& back, int points) {
-  if (!rb.m_inputs) return "";
+// Calls visit with each of `points` inputs on a grid over the antecedent
+// contexts (the same number of samples on each, bounds included; the
+// corners of the first antecedents where there are many) until it returns
+// false.
+template <typename Visit>
+void forGridInputs(const CRuleBase& rb, int points, Visit visit) {
   const int nAnt = rb.m_antecedents.m_nSize;
   const int n = std::max(2, static_cast<int>(std::pow(points, 1.0 / std::max(nAnt, 1)) + 1e-9));
   std::vector<int> step(nAnt, 0);
@@ -301,17 +300,32 @@ inline std::string evaluationFault(CRuleBase& rb, CRuleBase& back, int points) {
       const CInterval& context = rb.variableAt(i)->context();
       x[i] = context.low + (context.high - context.low) * step[i] / (n - 1);
     }
-    const std::string expected = outcomeAt(rb, x), found = outcomeAt(back, x);
-    if (expected != found) {
-      std::string at;
-      for (double v : x) at += " " + exact(v);
-      return "evaluates differently at" + at + ": " + expected + ", read back: " + found;
-    }
+    if (!visit(x)) return;
     int i = 0;
     while (i < nAnt && ++step[i] == n) step[i++] = 0;
-    if (i == nAnt) break;
+    if (i == nAnt) return;
   }
-  return "";
+}
+
+inline std::string inputText(const std::vector<double>& x) {
+  std::string text;
+  for (double v : x) text += " " + exact(v);
+  return text;
+}
+
+// The first of `points` grid inputs at which the two rule bases evaluate
+// differently, or "". A rule base whose term meanings were never computed
+// is not evaluated.
+inline std::string evaluationFault(CRuleBase& rb, CRuleBase& back, int points) {
+  if (!rb.m_inputs) return "";
+  std::string fault;
+  forGridInputs(rb, points, [&](std::vector<double>& x) {
+    const std::string expected = outcomeAt(rb, x), found = outcomeAt(back, x);
+    if (expected != found)
+      fault = "evaluates differently at" + inputText(x) + ": " + expected + ", read back: " + found;
+    return fault.empty();
+  });
+  return fault;
 }
 
 inline bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }

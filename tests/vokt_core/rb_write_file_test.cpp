@@ -340,6 +340,84 @@ TEST(Writer, WritesTheUserTermsAddedToTriangularSettings) {
   EXPECT_EQ("", roundtrip::roundTripFault(rb, file.str(), false));
 }
 
+namespace {
+
+// An example rule base whose contexts a program changed, and what the
+// writer makes of it after a term check.
+struct ChangedContext {
+  const char* file;
+  std::function<void(CRuleBase&)> change;
+  std::vector<std::string> lines;               // written, in this order
+  std::pair<std::string, std::string> refusal;  // instead, when its message is not empty
+};
+
+CBasicSettings& settingsOf(CRuleBase& rb, int variable) {
+  return *static_cast<CBasicSettings*>(rb.variableAt(variable)->m_settings);
+}
+
+}  // namespace
+
+// A rule base whose contexts changed is written as it evaluates: user terms
+// and the triangles of triangular settings keep their place relative to the
+// context, so they are carried onto it; the reader makes the triangles of
+// the context itself, so those that are the reader's own are left out, the
+// others written as user terms, and an edited triangle that the reader's
+// own would hide is refused. A symmetry flag that the context no longer has
+// is refused too.
+TEST(Writer, ATermOnAChangedContextIsWrittenCarriedOntoIt) {
+  const ChangedContext cases[] = {
+      {"fan.rules",  // humidity as a fraction
+       [](CRuleBase& rb) {
+         rb.variableAt(1)->context() = {0, 1};
+       },
+       {" name=humidity\n settings=triang\n context=<0,1>\n UserTerm\n  name=muggy\n  type=triang\n"
+        "  parameters= 0.6 0.85 1\n End_UserTerm\nEnd_AntVariable2"},
+       {}},
+      {"fan.rules",  // temperature shifted: no triangles are made there
+       [](CRuleBase& rb) {
+         rb.variableAt(0)->context() = {10, 50};
+       },
+       {" context=<10,50>\n UserTerm\n  name=sm, small\n  type=triang\n  parameters= 10 10 30\n",
+        "  name=me, medium\n  type=triang\n  parameters= 20 30 40\n",
+        "  name=bi, big\n  type=triang\n  parameters= 30 50 50\n End_UserTerm\nEnd_AntVariable1"},
+       {}},
+      {"fan.rules",  // a triangle edited
+       [](CRuleBase& rb) {
+         const double params[] = {0, 0, 10};
+         static_cast<CFuzzyParamSet*>(namedItemAt(settingsOf(rb, 0).m_userTerms, 0)->m_item)
+             ->setParams(params);
+       },
+       {},
+       {"value does not read back: parameters of user term 'sm' of variable 'temperature'", "0 0 10"}},
+      {"fan.rules",  // a gaussian term on a doubled context
+       [](CRuleBase& rb) {
+         addUserTerm(&settingsOf(rb, ~0), names({"calm"}), new CFuzzyGaussianSet(1, 4, 5, 4, 0, 10));
+         rb.variableAt(~0)->context() = {0, 20};
+       },
+       {" context=<0,20>\n UserTerm\n  name=calm\n  type=gaussian\n  parameters= 4 8 10 16\n"},
+       {}},
+      {"balance.rules",  // no longer symmetric
+       [](CRuleBase& rb) {
+         rb.variableAt(~0)->context() = {-10, 30};
+       },
+       {},
+       {"value does not read back: symmetry of variable 'force'", "<-10,30>"}},
+  };
+  for (const ChangedContext& c : cases) {
+    SCOPED_TRACE(c.lines.empty() ? c.refusal.first : c.lines[0]);
+    CRuleBase rb;
+    rb.load((std::string(VOKT_EXAMPLES_DIR "/") + c.file).c_str());
+    c.change(rb);
+    checkTerms(&rb);
+    if (!c.refusal.first.empty()) {
+      EXPECT_EQ(c.refusal, refusalOf(rb));
+      continue;
+    }
+    const std::string text = written(rb);
+    for (const std::string& line : c.lines) EXPECT_NE(std::string::npos, text.find(line)) << text;
+  }
+}
+
 TEST(Writer, BasicSettingsAreWrittenAsSuchWhichTheReaderRefuses) {
   CRuleBase rb;
   addAntecedent(rb, "b", new CBasicSettings(0, 1), 11);

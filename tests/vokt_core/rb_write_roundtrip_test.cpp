@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -18,6 +20,7 @@
 #include "fuzzyset.h"
 #include "inference.h"
 #include "lingset.h"
+#include "rb_load.h"
 #include "rb_roundtrip.h"
 #include "rb_write.h"
 #include "rulebase.h"
@@ -394,6 +397,14 @@ const ContextChange contextChanges[] = {
      [](const CInterval& c) {
        return CInterval{c.low + (c.high - c.low) / 7, c.high + (c.high - c.low) / 7};
      }},
+    {"scaled",
+     [](const CInterval& c) {
+       return CInterval{c.low * 1.1, c.high * 1.1};
+     }},
+    {"halved",
+     [](const CInterval& c) {
+       return CInterval{c.low / 2, c.high / 2};
+     }},
     {"one ulp wider",
      [](const CInterval& c) {
        return CInterval{c.low, std::nextafter(c.high, HUGE_VAL)};
@@ -404,34 +415,112 @@ const ContextChange contextChanges[] = {
      }},
 };
 
-// After the context of `variable` changed and the term check ran, the rule
-// base evaluates as the one that its file gives, or both are refused alike.
+// The writer's refusals of a rule base whose changed context no file holds:
+// the context itself, a symmetry flag that it no longer has, or triangles
+// that triangular settings made, where the reader's own would hide them.
+bool refusedAsNoFileHolds(const CVariable& v, const std::string& refusal) {
+  const CInterval& c = v.context();
+  auto refused = [&](const char* what) {
+    return refusal.rfind(std::string("value does not read back: ") + what, 0) == 0;
+  };
+  if (!isReadableContext(c.low, c.high)) return refused("context of variable");
+  if (static_cast<const CBasicSettings*>(v.m_settings)->m_symmetric != (c.low == -c.high ? 1 : 0))
+    return refused("symmetry of variable");
+  return roundtrip::typeOf(v.m_settings) == "triang" && refused("parameters of user term");
+}
+
+// How the saved copies of rule bases with changed contexts compare with
+// them.
+struct Tally {
+  int written = 0, refused = 0, failedAlike = 0;
+  long compared = 0, beyond = 0;  // outputs, and those off by more than a millionth of the width
+  double meaning = 0;             // the largest difference of a meaning's degree
+};
+
+// The largest difference of the degrees of any rule cell's meaning in the
+// two rule bases; infinite where their grids differ.
+double meaningDeviation(CRuleBase& rb, CRuleBase& back) {
+  double largest = 0;
+  for (int v = -rb.m_succedents.m_nSize; v < rb.m_antecedents.m_nSize; ++v) {
+    if (rb.hasLinCTerms(v)) continue;
+    for (int r = 0; r < rb.ruleCount(); ++r) {
+      auto meaning = [&](CRuleBase& of) {
+        const int index = of.variableAt(v)->m_ruleTerms.at(r);
+        return static_cast<const CFuzzyDiscreteSet*>(
+            static_cast<CFuzValue*>(of.m_values.at(index))->m_meaning);
+      };
+      const CFuzzyDiscreteSet *a = meaning(rb), *b = meaning(back);
+      if (a->m_totalMembNum != b->m_totalMembNum) return HUGE_VAL;
+      for (int32_t k = 0; k < a->m_totalMembNum; ++k)
+        largest = std::max(largest, std::fabs(a->membDegAt(&k) - b->membDegAt(&k)));
+    }
+  }
+  return largest;
+}
+
+// Counts the outputs of the two rule bases on `points` grid inputs, and
+// those that differ by more than a millionth of the first succedent's
+// width, or where only one of them refuses.
+void tallyOutputs(CRuleBase& rb, CRuleBase& back, int points, Tally& tally) {
+  const CInterval& output = rb.variableAt(~0)->context();
+  roundtrip::forGridInputs(rb, points, [&](std::vector<double>& x) {
+    const std::string expected = roundtrip::outcomeAt(rb, x), found = roundtrip::outcomeAt(back, x);
+    const bool refused = expected.rfind("error", 0) == 0 || found.rfind("error", 0) == 0;
+    const double difference =
+        std::fabs(std::strtod(expected.c_str(), nullptr) - std::strtod(found.c_str(), nullptr));
+    ++tally.compared;
+    if (expected != found && (refused || difference > (output.high - output.low) * 1e-6)) ++tally.beyond;
+    return true;
+  });
+}
+
+// After the context of `variable` changed and the term check ran, the saved
+// rule base reads back with the meanings and outputs that `tally` counts,
+// and writes back to the same bytes; or the check failed and fails alike on
+// the file; or the writer refuses what no file holds.
 std::string changedContextFault(CRuleBase& rb, int variable, const ContextChange& change,
-                                const std::string& path, int points) {
+                                const std::string& path, int points, Tally& tally) {
   CInterval& context = rb.variableAt(variable)->context();
   context = change.to(context);
   const std::string checked = checkOutcome([&] { checkTerms(&rb); });
-  if (checked.empty()) return roundtrip::roundTripFault(rb, path, false, points);
-  // Refused: a context that no file holds is refused by the writer as well,
-  // any other by the reader, with the same error.
   if (!roundtrip::fileNamesInference(rb.m_infMethod)) rb.m_infMethod = ruleFileInferenceTable[0].method;
   const std::string saved = checkOutcome([&] { saveRuleBase(&rb, path.c_str()); });
-  const bool contextRefused = saved.rfind("value does not read back: context of variable", 0) == 0;
-  if (!saved.empty())
-    return checked == "bad context bounds" && contextRefused ? ""
-                                                             : "check: " + checked + ", writer: " + saved;
+  if (!saved.empty()) {
+    ++tally.refused;
+    return refusedAsNoFileHolds(*rb.variableAt(variable), saved) ? ""
+                                                                 : "writer: " + saved + ", check: " + checked;
+  }
+  const std::string first = roundtrip::fileText(path);
   CRuleBase back;
-  roundtrip::QuietStreams quiet;
-  const std::string read = checkOutcome([&] { back.load(path.c_str()); });
-  return read == checked ? "" : "check: " + checked + ", file: " + read;
+  {
+    roundtrip::QuietStreams quiet;
+    const std::string read = checkOutcome([&] { back.load(path.c_str()); });
+    if (read != checked) return "check: " + checked + ", file: " + read + "\n" + first;
+  }
+  if (!checked.empty()) {
+    ++tally.failedAlike;
+    return "";
+  }
+  ++tally.written;
+  tally.meaning = std::max(tally.meaning, meaningDeviation(rb, back));
+  tallyOutputs(rb, back, points, tally);
+  saveRuleBase(&back, path.c_str());
+  return roundtrip::fileText(path) == first ? "" : "second write differs\n" + first;
 }
 
 }  // namespace
 
-// Contexts changed in place and checked: the terms are derived again on
-// them, as the rule base's file gives them, on every kind of settings.
-TEST(RoundTrip, ContextsChangedAndCheckedEvaluateAsTheirFile) {
+// Contexts changed in place and checked: the terms keep their place relative
+// to their contexts, and the saved copy carries user terms and the triangles
+// of triangular settings onto the contexts. It agrees up to the rounding of
+// the carried parameters in single precision: meanings within 1e-3 of a
+// degree (4e-4 measured: the square root of "very" near degree 0 enlarges
+// it), outputs within a millionth of the output's width but at one in a
+// thousand inputs at most (83 of 94,930 measured: where the inference
+// chooses between rules that fit equally well, a last bit picks another).
+TEST(RoundTrip, ContextsChangedAndCheckedEvaluateAsTheirSavedCopy) {
   const std::string out = outputPath();
+  Tally tally;
   for (const std::string& path : exampleFiles()) {
     CRuleBase probe;
     probe.load(path.c_str());
@@ -441,7 +530,7 @@ TEST(RoundTrip, ContextsChangedAndCheckedEvaluateAsTheirFile) {
         SCOPED_TRACE(path + ", variable " + std::to_string(variable) + ", " + change.what);
         CRuleBase rb;
         rb.load(path.c_str());
-        EXPECT_EQ("", changedContextFault(rb, variable, change, out, 21 * 21));
+        EXPECT_EQ("", changedContextFault(rb, variable, change, out, 21 * 21, tally));
       }
   }
   for (unsigned seed = 1; seed <= 60; ++seed) {
@@ -456,8 +545,14 @@ TEST(RoundTrip, ContextsChangedAndCheckedEvaluateAsTheirFile) {
         // The terms are what a context shapes: the smoothing's many
         // inferences are left out.
         if (rb->m_defuzzMethod == SmoothDeffuzLingExpr) rb->m_defuzzMethod = SimpleCOG;
-        ASSERT_EQ("", changedContextFault(*rb, variable, change, out, 16));
+        ASSERT_EQ("", changedContextFault(*rb, variable, change, out, 16, tally));
       }
   }
+  std::printf(
+      "saved copies: %d written, %d refused, %d failing their check alike; meanings within %g; "
+      "%ld of %ld outputs beyond a millionth of the width\n",
+      tally.written, tally.refused, tally.failedAlike, tally.meaning, tally.beyond, tally.compared);
+  EXPECT_LE(tally.meaning, 1e-3);
+  EXPECT_LE(tally.beyond * 1000, tally.compared);
   std::remove(out.c_str());
 }

@@ -11,6 +11,7 @@
 #include "lingset.h"
 #include "rulebase.h"
 #include "rulebase_fixture.h"
+#include "user_term.h"
 
 namespace {
 
@@ -36,6 +37,13 @@ FailedCells checkExpectingFailure(CRuleBase& rb) {
 
 const CFuzzySet* meaningAt(CRuleBase& rb, int index) {
   return static_cast<CFuzValue*>(valueAt(rb, index))->m_meaning;
+}
+
+std::vector<double> degreesOf(const CFuzzySet* meaning) {
+  const CFuzzyDiscreteSet* set = static_cast<const CFuzzyDiscreteSet*>(meaning);
+  std::vector<double> degrees;
+  for (int32_t i = 0; i < set->m_totalMembNum; ++i) degrees.push_back(set->membDegAt(&i));
+  return degrees;
 }
 
 // Fills the buffers that only a successful check may renew with a marker.
@@ -137,6 +145,36 @@ TEST(TermCheck, MeaningsFollowTheContextsAndRecoverAfterAFailedCheck) {
   ASSERT_NE(nullptr, meaningAt(rb, 0));
   EXPECT_EQ(20, meaningAt(rb, 0)->getUnivHigh());
   EXPECT_EQ(20, meaningAt(rb, 1)->getUnivHigh());
+}
+
+// A changed context spreads every term over it: the scale's terms, the
+// user terms and the triangles that triangular settings made keep their
+// place relative to the context (their sets stay on the universe they were
+// made on). The symmetry flag stays as the settings were made.
+TEST(TermCheck, TermsKeepTheirPlaceRelativeToAChangedContext) {
+  CRuleBase rb;
+  CLinguisticSettings* humidity = new CLinguisticSettings(0, 100);
+  addUserTerm(*humidity, "muggy", new CFuzzyTrapezoidSet(60, 80, 100, 100, 0, 100));
+  CTriangSettings* temperature = new CTriangSettings(0, 40);
+  CLinguisticSettings* error = new CLinguisticSettings(-10, 10);
+  addAntecedent(rb, "humidity", humidity, 11);
+  addAntecedent(rb, "temperature", temperature, 11);
+  addAntecedent(rb, "error", error, 11);
+  addRule(rb, {"muggy", "sm", "sm"}, {});
+  checkTerms(&rb);
+  const std::vector<double> muggy = degreesOf(meaningAt(rb, 0)), small = degreesOf(meaningAt(rb, 1));
+
+  humidity->context() = {0, 1};       // a fraction in place of percent
+  temperature->context() = {10, 50};  // a context on which no triangles are made
+  error->context() = {-10, 30};
+  checkTerms(&rb);
+  EXPECT_EQ(muggy, degreesOf(meaningAt(rb, 0)));
+  EXPECT_EQ(small, degreesOf(meaningAt(rb, 1)));
+  EXPECT_EQ(1, meaningAt(rb, 0)->getUnivHigh());
+  EXPECT_EQ(50, meaningAt(rb, 1)->getUnivHigh());
+  EXPECT_EQ(1, error->m_symmetric);
+  const CFuzzySet* muggySet = static_cast<const CFuzzySet*>(namedItemAt(humidity->m_userTerms, 0)->m_item);
+  EXPECT_EQ(100, muggySet->getUnivHigh());
 }
 
 // Inputs that touch no broken term are refused too, until a check succeeds.
