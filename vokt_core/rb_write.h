@@ -56,7 +56,11 @@ void checkTerms(CRuleBase* ruleBase);
 // reader would refuse as it reads it back: a context, a discretization, a
 // scale or user-term parameters ("value does not read back: " with what it
 // is and the variable's name, such as "context of variable 'x'", and the
-// number as written as text). Also refused: a path
+// number as written as text), a context that lost the symmetry its settings
+// were made with ("symmetry of variable 'x'") and a triangle of triangular
+// settings that the reader's own triangle of its name would hide. User
+// terms and triangles made on another context are written carried onto the
+// variable's context, where they keep their place. Also refused: a path
 // that cannot be opened ("cannot write file by open") and a failed write or
 // close ("cannot write file by write"), both with the path as text. The
 // global locale is the classic one while it runs and restored on every exit.
