@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "esyntax.h"
 #include "esyntax_refusal.h"
 #include "fuzzyset.h"
+#include "inference.h"
 #include "lingset.h"
 #include "rulebase.h"
 #include "rulebase_fixture.h"
@@ -175,6 +177,35 @@ TEST(TermCheck, TermsKeepTheirPlaceRelativeToAChangedContext) {
   EXPECT_EQ(1, error->m_symmetric);
   const CFuzzySet* muggySet = static_cast<const CFuzzySet*>(namedItemAt(humidity->m_userTerms, 0)->m_item);
   EXPECT_EQ(100, muggySet->getUnivHigh());
+}
+
+// A context wider than a file can hold is the writer's refusal, not the
+// check's: its terms are derived and evaluate as on a narrow one.
+TEST(TermCheck, DerivesTermsOnAContextTooWideForAFile) {
+  auto rule = [](double half) {
+    std::unique_ptr<CRuleBase> rb(new CRuleBase);
+    addAntecedent(*rb, "x", new CLinguisticSettings(-half, half), 101);
+    addSuccedent(*rb, "y", new CLinguisticSettings(0, 1), 101);
+    addRule(*rb, {"ze"}, {"sm"});
+    addRule(*rb, {"+bi"}, {"bi"});
+    sizeRuleBuffers(*rb);
+    rb->m_infMethod = LZadInfCrisp;
+    rb->m_defuzzMethod = SimpleCOG;
+    checkTerms(rb.get());
+    return rb;
+  };
+  std::unique_ptr<CRuleBase> wide = rule(1e304), narrow = rule(1);
+  for (double share : {0.0, 0.5, 1.0}) {
+    double atWide = share * 1e304, atNarrow = share;
+    EXPECT_NEAR(narrow->evaluate(&atNarrow), wide->evaluate(&atWide), 1e-9) << share;
+  }
+  try {
+    saveRuleBase(wide.get(), "/dev/null");
+    ADD_FAILURE() << "written";
+  } catch (ESyntax* e) {
+    EXPECT_STREQ("value does not read back: context of variable 'x'", e->message);
+    delete e;
+  }
 }
 
 // Inputs that touch no broken term are refused too, until a check succeeds.
