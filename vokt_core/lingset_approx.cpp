@@ -149,17 +149,17 @@ double shareOf(double x, double low, double high) {
 
 // The value x on the normalised scale as t in (0, 1], with the sign of its
 // half of a symmetric context. False when x is described by zero, or by
-// undef when it has no place on the scale (NaN, or any value on a context
-// without width); `out` then holds that term.
+// undef when it has no place on the scale (NaN, or the bound itself of a
+// context without width); `out` then holds that term.
 bool normalise(const CLinguisticSettings& s, double x, CLingTerm* out, double& t, int& sign) {
   const double low = s.low(), high = s.high();
-  if (high - low == 0) {
-    describeBy(out, TERM_UNDEF, 0);
-    return false;
-  }
   if (s.m_symmetric == 1) {
     sign = x < 0 ? -1 : 1;
-    t = x < 0 ? x / low : x / high;
+    const double bound = x < 0 ? low : high;
+    t = x / bound;
+    // A bound of zero (a context without width) may carry either sign; x
+    // lies beyond its half of the context all the same.
+    if (bound == 0) t = std::abs(t);
   } else {
     sign = 0;
     t = shareOf(x, low, high);

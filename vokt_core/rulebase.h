@@ -131,10 +131,11 @@ class CRuleBase {
   CRuleBase* setUseFuzzyFilter(bool on);
   void computeSpecificity();
 
-  // Variables without rules: entry i gets linguistic settings over dimension
-  // i of contexts and becomes an antecedent for role 0, a succedent for
-  // role 1, and nothing for any other role. A negative count is refused
-  // with an ESyntax*.
+  // Variables without rules: each of the nAnt + nSuc entries i gets
+  // linguistic settings over dimension i of contexts and becomes an
+  // antecedent for role 0, a succedent for role 1, and nothing for any
+  // other role. Only the sum of the counts is used (either may be
+  // negative); a sum of 0 or less makes no variables.
   CRuleBase(int nAnt, int nSuc, const char* const* names, const int* roles, const CUniverse* contexts,
             int discretization);
   // The rule "me" -> "me" (type 0) or "me" -> "0.5" (any other type) over

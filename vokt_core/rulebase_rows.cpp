@@ -326,10 +326,10 @@ std::unique_ptr<CRuleBase> CRuleBase::derive(const int* ruleMask, const int* rol
 CRuleBase::CRuleBase(int nAnt, int nSuc, const char* const* names, const int* roles,
                      const CUniverse* contexts, int discretization)
     : CRuleBase() {
-  refuseNegative(nAnt, "negative number of antecedent variables");
-  refuseNegative(nSuc, "negative number of succedent variables");
   m_description = heapText("Ahoj");
-  for (int i = 0; i < nAnt + nSuc; ++i) {
+  // Only the sum counts, taken without overflow; the roles decide the sides.
+  const long long entries = static_cast<long long>(nAnt) + nSuc;
+  for (long long i = 0; i < entries; ++i) {
     if (roles[i] != 0 && roles[i] != 1) continue;
     const CInterval& context = contexts->bound(i);
     appendNewVariable(roles[i] == 0 ? m_antecedents : m_succedents, names[i],

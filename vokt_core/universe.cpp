@@ -21,7 +21,8 @@ double lowOf(const CACut& cut) { return cut.m_intervals[0][0].low; }
 double highOf(const CACut& cut) { return cut.m_intervals[0][0].high; }
 
 // Both operands have a dimension 0 to read: a cut without a dimension has
-// no interval to compute with. Checked before anything else is read of them.
+// no interval to compute with. Checked after the operation's own
+// precondition, which thus names every fault it covers.
 void checkDimensions(const CACut& aCut1, const CACut& aCut2) {
   VOKT_ASSERT(aCut1.m_dim >= 1 && aCut2.m_dim >= 1);
 }
@@ -149,35 +150,35 @@ bool CACut::isSubsetOf(const CACut& aCut1, const CACut& aCut2) {
 bool CACut::isSupersetOf(const CACut& aCut1, const CACut& aCut2) { return isSubsetOf(aCut2, aCut1); }
 
 double CACut::distance(const CACut& aCut1, const CACut& aCut2) {
-  checkDimensions(aCut1, aCut2);
   VOKT_ASSERT(aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1);
+  checkDimensions(aCut1, aCut2);
   return std::max(std::abs(highOf(aCut1) - highOf(aCut2)), std::abs(lowOf(aCut1) - lowOf(aCut2)));
 }
 
 // --- interval arithmetic ---
 
 CACut operator+(const CACut& aCut1, const CACut& aCut2) {
-  checkDimensions(aCut1, aCut2);
   VOKT_ASSERT(aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1);
+  checkDimensions(aCut1, aCut2);
   return CACut(lowOf(aCut1) + lowOf(aCut2), highOf(aCut1) + highOf(aCut2));
 }
 
 CACut operator-(const CACut& aCut1, const CACut& aCut2) {
-  checkDimensions(aCut1, aCut2);
   VOKT_ASSERT(aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1);
+  checkDimensions(aCut1, aCut2);
   return CACut(lowOf(aCut1) - highOf(aCut2), highOf(aCut1) - lowOf(aCut2));
 }
 
 CACut operator*(const CACut& aCut1, const CACut& aCut2) {
-  checkDimensions(aCut1, aCut2);
   VOKT_ASSERT(aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1);
+  checkDimensions(aCut1, aCut2);
   double l1 = lowOf(aCut1), h1 = highOf(aCut1), l2 = lowOf(aCut2), h2 = highOf(aCut2);
   return spanOf(l1 * l2, l1 * h2, h1 * l2, h1 * h2);
 }
 
 CACut operator/(const CACut& aCut1, const CACut& aCut2) {
-  checkDimensions(aCut1, aCut2);
   VOKT_ASSERT(aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0)));
+  checkDimensions(aCut1, aCut2);
   double l1 = lowOf(aCut1), h1 = highOf(aCut1), l2 = lowOf(aCut2), h2 = highOf(aCut2);
   return spanOf(l1 / l2, l1 / h2, h1 / l2, h1 / h2);
 }

@@ -128,10 +128,9 @@ TEST(Approximation, DescribesAValueByTheBestFittingScaleTerm) {
   EXPECT_EQ((Described{"ze", 1}), approximated(symmetric, -0.0, 2));
 }
 
-// NaN, and any value on a context without width, has no place on the
-// scale: undef, without hedge or sign.
-TEST(Approximation, AValueWithoutAPlaceOnTheScaleIsUndef) {
-  CLinguisticSettings context(0, 10), symmetric(-10, 10), point(5, 5);
+// NaN has no place on the scale: undef, without hedge or sign.
+TEST(Approximation, NaNIsUndef) {
+  CLinguisticSettings context(0, 10), symmetric(-10, 10);
   for (CLinguisticSettings* s : {&context, &symmetric})
     for (int mode : {0, 2}) {
       CLingTerm term(TERM_BIG, HEDGE_EX, 0, 0);
@@ -141,14 +140,32 @@ TEST(Approximation, AValueWithoutAPlaceOnTheScaleIsUndef) {
       EXPECT_EQ((Described{"undef", 0}), describe(term));
       EXPECT_EQ(4, term.m_userIndex);
     }
-  // Contexts without width, symmetric ones among them, at and beside them.
-  CLinguisticSettings zero(0, 0), negativeZero(0, -0.0);
-  for (CLinguisticSettings* s : {&point, &zero, &negativeZero})
-    for (double x : {-1.0, 0.0, 1.0, 5.0, 6.0}) {
-      EXPECT_EQ((Described{"undef", 0}), approximated(*s, x, 2)) << x;
+}
+
+// On a context without width every value but its bound lies below or above
+// it; the bound itself, 0 / 0, is undef. A symmetric one (both bounds
+// zeros, of either sign) describes each half as its mirror does.
+TEST(Approximation, OnAContextWithoutWidth) {
+  const double xs[] = {-1, 0, 1, 5, 6};
+  struct Row {
+    double low, high;
+    Described at[5];  // at each of xs
+  };
+  const Described zero{"ze", 0}, undef{"undef", 0}, above{"ex bi", 1}, below{"-ex bi", -1};
+  const Row rows[] = {
+      {5, 5, {zero, zero, zero, undef, {"ex bi", 0}}},
+      {0, 0, {below, undef, above, above, above}},
+      {0, -0.0, {below, undef, above, above, above}},
+      {-0.0, 0, {below, undef, above, above, above}},
+  };
+  for (const Row& row : rows)
+    for (int i = 0; i < 5; i++) {
+      CLinguisticSettings s(row.low, row.high);
+      SCOPED_TRACE(testing::Message() << "[" << row.low << ", " << row.high << "] at " << xs[i]);
+      EXPECT_EQ(row.at[i], approximated(s, xs[i], 2));
       CLingTerm term;
-      s->approximateWithUserTerms(x, &term, 2);
-      EXPECT_EQ((Described{"undef", 0}), describe(term)) << x;
+      EXPECT_EQ(0, s.approximateWithUserTerms(xs[i], &term, 2));
+      EXPECT_EQ(row.at[i], describe(term));
     }
 }
 

@@ -414,14 +414,41 @@ TEST(RuleBaseWithoutFile, VariablesFromNamesRolesAndContexts) {
   EXPECT_EQ(-1, rb.m_firedCount);
 }
 
-TEST(RuleBaseWithoutFile, NegativeVariableCountsAreRefused) {
-  const char* names[] = {"a", "b"};
-  const int roles[] = {0, 1};
-  const CUniverse contexts(0, 1, 2);
-  EXPECT_EQ("negative number of antecedent variables",
-            refusal([&] { CRuleBase rb(-1, 2, names, roles, &contexts, 11); }));
-  EXPECT_EQ("negative number of succedent variables",
-            refusal([&] { CRuleBase rb(2, -1, names, roles, &contexts, 11); }));
+// The counts are used only through their sum, either of them negative.
+TEST(RuleBaseWithoutFile, OnlyTheSumOfTheCountsIsUsed) {
+  const char* names[] = {"speed", "angle", "force"};
+  const int roles[] = {0, 0, 1};
+  const CInterval bounds[] = {{0, 10}, {-1, 3}, {0, 1}};
+  const CUniverse contexts(bounds, 3);
+  RuleRowList rows;
+  rows.add(row({"sm", "sm", "sm"}));
+  rows.add(row({"bi", "me", "bi"}));
+  // Two antecedents and a succedent whatever the counts; their output at one point.
+  auto evaluated = [&](int nAnt, int nSuc) {
+    SCOPED_TRACE(testing::Message() << nAnt << ", " << nSuc);
+    CRuleBase rb(nAnt, nSuc, names, roles, &contexts, 51);
+    EXPECT_EQ(2, rb.m_antecedents.m_nSize);
+    EXPECT_EQ(1, rb.m_succedents.m_nSize);
+    EXPECT_STREQ("angle", rb.variableAt(1)->m_name);
+    EXPECT_STREQ("force", rb.variableAt(-1)->m_name);
+    rb.setRuleRows(rows);
+    double x[2] = {8, 1.2};
+    return rb.evaluate(x);
+  };
+  const double y = evaluated(2, 1);
+  EXPECT_GT(y, 0.3);  // the second rule, not the first
+  EXPECT_EQ(y, evaluated(-1, 4));
+  EXPECT_EQ(y, evaluated(0, 3));
+  EXPECT_EQ(y, evaluated(5, -2));
+
+  // No entries at all: nothing is read, and the rule base has no variables.
+  for (const auto& counts : {std::make_pair(0, 0), std::make_pair(-3, 1), std::make_pair(INT_MIN, -1)}) {
+    CRuleBase rb(counts.first, counts.second, nullptr, nullptr, nullptr, 51);
+    EXPECT_EQ(0, rb.m_antecedents.m_nSize + rb.m_succedents.m_nSize) << counts.first;
+    EXPECT_EQ(0, rb.ruleCount());
+    EXPECT_NE(nullptr, rb.m_inputs);
+    EXPECT_STREQ("Default name", rb.m_name);
+  }
 }
 
 TEST(RuleBaseWithoutFile, DefaultRuleBaseOfEachDescriptionType) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,22 @@ void expectBox(const CACut& cut, double low, double high) {
 
 testing::Matcher<const std::string&> assertion(const char* text) {
   return testing::HasSubstr(std::string("Assertion failed: \"") + text + "\", file vokt_core/universe.cpp");
+}
+
+// The operations' precondition texts.
+const char* const single = "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1";
+const char* const quotient = "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))";
+const char* const inclusion = "aCut1.m_dim == 1 && aCut1.m_intervalsN == 1";
+const char* const dimension = "aCut1.m_dim >= 1 && aCut2.m_dim >= 1";
+
+// A call and the assertion it stops at.
+struct Stop {
+  std::function<void()> run;
+  const char* text;
+};
+
+void expectStops(const std::vector<Stop>& stops) {
+  for (const Stop& k : stops) EXPECT_DEATH(k.run(), assertion(k.text)) << k.text;
 }
 
 TEST(Universe, ConstructionCopyAndAssignment) {
@@ -139,43 +156,45 @@ TEST(ACut, OneCoordinateMembershipReadsDimensionZeroOnly) {
 TEST(ACutDeathTest, OperandChecks) {
   const CACut one(1.0, 2.0);
   const CACut two(2, 1);
-  const char* single = "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1";
-  struct Case {
-    std::function<void()> run;
-    const char* text;
-  } cases[] = {
+  expectStops({
       {[&] { one + two; }, single},
       {[&] { two - one; }, single},
       {[&] { one* two; }, single},
       {[&] { CACut::distance(one, two); }, single},
-      {[&] { one / CACut(-1.0, 1.0); },
-       "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))"},
-      {[&] { one / CACut(0.0, 0.0); },
-       "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))"},
-      {[&] { CACut::isSubsetOf(two, one); }, "aCut1.m_dim == 1 && aCut1.m_intervalsN == 1"},
-      {[&] { CACut::isSupersetOf(one, two); }, "aCut1.m_dim == 1 && aCut1.m_intervalsN == 1"},
-  };
-  for (const Case& k : cases) EXPECT_DEATH(k.run(), assertion(k.text)) << k.text;
+      {[&] { one / CACut(-1.0, 1.0); }, quotient},
+      {[&] { one / CACut(0.0, 0.0); }, quotient},
+      {[&] { CACut::isSubsetOf(two, one); }, inclusion},
+      {[&] { CACut::isSupersetOf(one, two); }, inclusion},
+  });
 }
 
-// A box without a dimension has no interval to read, on either side.
+// A box without a dimension has no interval to read, on either side. The
+// operation's own precondition comes first: a cut of two such boxes breaks
+// it, and a divisor without a dimension contains every point, 0 among them.
+// The dimension check stops only what would get past it.
 TEST(ACutDeathTest, OperandsWithoutADimension) {
   const CACut one(1.0, 2.0);
   const CACut noDim(1, 0);
   const CACut negativeDim(1, -1);
-  const std::function<void()> runs[] = {
-      [&] { noDim + one; },
-      [&] { one + noDim; },
-      [&] { noDim - one; },
-      [&] { one - negativeDim; },
-      [&] { noDim* one; },
-      [&] { one* noDim; },
-      [&] { noDim / one; },
-      [&] { one / noDim; },
-      [&] { CACut::distance(noDim, one); },
-      [&] { CACut::distance(one, negativeDim); },
-  };
-  for (const auto& run : runs) EXPECT_DEATH(run(), assertion("aCut1.m_dim >= 1 && aCut2.m_dim >= 1"));
+  const CACut twoNoDim(2, 0);
+  expectStops({
+      {[&] { noDim + one; }, dimension},
+      {[&] { one + noDim; }, dimension},
+      {[&] { twoNoDim + one; }, single},
+      {[&] { noDim - one; }, dimension},
+      {[&] { one - negativeDim; }, dimension},
+      {[&] { one - twoNoDim; }, single},
+      {[&] { noDim* one; }, dimension},
+      {[&] { one* noDim; }, dimension},
+      {[&] { twoNoDim* one; }, single},
+      {[&] { noDim / one; }, dimension},
+      {[&] { one / noDim; }, quotient},
+      {[&] { one / negativeDim; }, quotient},
+      {[&] { twoNoDim / one; }, quotient},
+      {[&] { CACut::distance(noDim, one); }, dimension},
+      {[&] { CACut::distance(one, negativeDim); }, dimension},
+      {[&] { CACut::distance(one, twoNoDim); }, single},
+  });
 }
 
 TEST(Numeric, SmallFunctions) {
