@@ -242,10 +242,14 @@ double CRuleBase::evaluate(double* x) {
   if (m_defuzzMethod == NULL) throw new ESyntax("no defuzzification method chosen", 0, NULL);
   if (m_succedents.m_nSize != 1)
     throw new ESyntax("evaluation needs exactly one succedent variable", 0, NULL);
-  clampInputs(x);
-  // Takagi-Sugeno inference yields the crisp value itself.
+  // Takagi-Sugeno inference yields the crisp value itself, averaging linear
+  // consequents, which linguistic rules do not have.
   const InferenceTableEntry* row = findInferenceRow(m_infMethod);
-  if (row != NULL && row->contract == CrispInputsValueResult) return LLinCInfCrisp(this, x);
+  const bool takagiSugeno = row != NULL && row->contract == CrispInputsValueResult;
+  if (takagiSugeno && m_typeOfDescription == 0)
+    throw new ESyntax("Takagi-Sugeno inference needs a takagi_sugeno or singleton description", 0, NULL);
+  clampInputs(x);
+  if (takagiSugeno) return LLinCInfCrisp(this, x);
   // The smoothed defuzzification infers by itself around the inputs.
   if (m_defuzzMethod == SmoothDeffuzLingExpr) return smoothedLingExprValue(this, x);
   if (CrispMethodBody body = crispMethodBody(m_infMethod)) return inferAndDefuzzify(this, x, body);
