@@ -12,6 +12,7 @@
 #include "inference.h"
 #include "inference_frame.h"
 #include "lingset.h"
+#include "rb_write_failed.h"
 #include "rb_write_record.h"
 #include "textutil.h"
 #include "vokt_assert.h"
@@ -154,6 +155,7 @@ CRuleBase::CRuleBase() : m_typeOfDescription(0), m_infMethod(NULL) { reset(); }
 CRuleBase::~CRuleBase() {
   releaseInferenceScratch(this);
   forgetTermCheck(this);
+  clearFailedTermCheck(this);
   free(m_description);
   free(m_name);
   delete[] m_ruleSpecificity;

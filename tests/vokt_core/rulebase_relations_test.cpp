@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -500,4 +501,23 @@ TEST(MergeEqualAntecedents, AMergeThatFailsLeavesTheRuleBaseAsItWas) {
     EXPECT_EQ(c.thrown, thrown);
     EXPECT_EQ(before, stateOf(*rb));
   }
+}
+
+// A rule base whose last check failed still refuses to infer after a merge
+// that fails on the same term.
+TEST(MergeEqualAntecedents, AMergeThatFailsKeepsAnEarlierFailedCheck) {
+  const std::unique_ptr<CRuleBase> rb = ruleBase(1, 1, {{"sm", "sm"}, {"sm", "bi"}, {"bi", "xyz"}});
+  rb->m_infMethod = LZadInfCrisp;
+  rb->m_defuzzMethod = SimpleCOG;
+  const auto failsAndRefusesToInfer = [&rb](const std::function<void()>& call) {
+    try {
+      call();
+      ADD_FAILURE() << "no error of the term check";
+    } catch (ESyntaxRB* error) {
+      releaseESyntaxRB(error);
+    }
+    EXPECT_EQ("rule base terms have not been checked", outcomeAt(*rb, 0.1));
+  };
+  failsAndRefusesToInfer([&rb] { checkTerms(rb.get()); });
+  failsAndRefusesToInfer([&rb] { rb->mergeEqualAntecedents(); });
 }
