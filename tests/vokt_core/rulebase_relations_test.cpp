@@ -503,12 +503,15 @@ TEST(MergeEqualAntecedents, AMergeThatFailsLeavesTheRuleBaseAsItWas) {
   }
 }
 
-// A rule base whose last check failed still refuses to infer after a merge
-// that fails on the same term.
+// A rule base whose last check failed (here "about 0.9" on a context that
+// now ends at 0.5) still refuses to infer after a merge that fails on the
+// same term.
 TEST(MergeEqualAntecedents, AMergeThatFailsKeepsAnEarlierFailedCheck) {
-  const std::unique_ptr<CRuleBase> rb = ruleBase(1, 1, {{"sm", "sm"}, {"sm", "bi"}, {"bi", "xyz"}});
+  const std::unique_ptr<CRuleBase> rb = ruleBase(1, 1, {{"sm", "sm"}, {"sm", "bi"}, {"bi", "about 0.9"}});
   rb->m_infMethod = LZadInfCrisp;
   rb->m_defuzzMethod = SimpleCOG;
+  checkTerms(rb.get());
+  rb->variableAt(-1)->context().high = 0.5;
   const auto failsAndRefusesToInfer = [&rb](const std::function<void()>& call) {
     try {
       call();
