@@ -8,6 +8,7 @@
 #include "esyntax.h"
 #include "fuzzyset.h"
 #include "lingset.h"
+#include "rb_write_failed.h"
 #include "rulebase.h"
 
 void refuseMissingMeaning() { refuseInference("rule base terms have no meaning; check the terms first"); }
@@ -131,12 +132,17 @@ void releaseInferenceScratch(const CRuleBase* ruleBase) {
   keptFrameScratchInUse.store(false, std::memory_order_release);
 }
 
+void requireCheckedTerms(const CRuleBase* rb) {
+  if (rb->m_inputs == nullptr || hasFailedTermCheck(rb))
+    refuseInference("rule base terms have not been checked");
+}
+
 CVariable* inferredSuccedent(CRuleBase* rb) {
   if (rb->m_succedents.m_nSize < 1) refuseInference("rule base has no succedent variable");
   CVariable* succedent = static_cast<CVariable*>(rb->m_succedents.at(0));
   if (succedent->m_settings->isLinC())
     refuseInference("rule base has linear-combination succedents; it needs Takagi-Sugeno inference");
-  if (rb->m_inputs == nullptr) refuseInference("rule base terms have not been checked");
+  requireCheckedTerms(rb);
   return succedent;
 }
 

@@ -37,6 +37,10 @@ inline CFuzzyDiscreteSet* meaningOf(CRuleBase* rb, int valueIndex) {
 // Destroys every result set marked temporary, one per succedent variable.
 void releaseTemporaryResults(CRuleBase* ruleBase, CFuzzyDiscreteSet* results);
 
+// Refuses a rule base whose terms were never checked, or whose last term
+// check failed (rb_write_failed.h).
+void requireCheckedTerms(const CRuleBase* rb);
+
 // Succedent variable 0 of a rule base that a crisp set-returning method can
 // run on; refuses one without a linguistic succedent or with unchecked terms.
 CVariable* inferredSuccedent(CRuleBase* rb);

@@ -36,7 +36,7 @@ double consequentValue(CRuleBase* rb, const CVariable& succedent, int r, const d
 
 double LLinCInfCrisp(CRuleBase* rb, const double* inputs) {
   if (rb->m_succedents.m_nSize < 1) refuseInference("rule base has no succedent variable");
-  if (rb->m_inputs == nullptr) refuseInference("rule base terms have not been checked");
+  requireCheckedTerms(rb);
   rb->setInputs(inputs);
   // A linguistic description has no linear consequents to read.
   if (rb->m_typeOfDescription == 0) return std::numeric_limits<double>::infinity();

@@ -320,13 +320,11 @@ void RuleFileReader::readMethods() {
   const char* inference = valueOf(m_text, "InfMethod=");
   if (!inference) fail("missing: InfMethod");
   // Rows 0 to 4 are the methods a file names; row 5, the Takagi-Sugeno
-  // inference, is accepted by its own names as well, but not for a
-  // linguistic description: it averages linear consequents (it is the row
-  // that gives a value), which linguistic rules do not have.
+  // inference, is accepted by its own names as well, for every description:
+  // the blocks install their own method, and evaluate refuses it for a
+  // linguistic one.
   const int infRow = matchMethod(inference, ruleFileInferenceTable, ruleFileInferenceMethodCount);
   if (infRow < 0) fail("unknown type of inference method ", inference);
-  if (ruleFileInferenceTable[infRow].contract == CrispInputsValueResult && m_rb.m_typeOfDescription == 0)
-    fail("Takagi-Sugeno inference needs a takagi_sugeno or singleton description", inference);
   m_rb.m_infMethod = ruleFileInferenceTable[infRow].method;
 
   const char* defuzz = valueOf(m_text, "DefuzzMethod=");

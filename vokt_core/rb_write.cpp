@@ -7,6 +7,7 @@
 #include <string>
 
 #include "esyntax.h"
+#include "rb_write_failed.h"
 #include "rb_write_record.h"
 #include "rulebase.h"
 #include "vokt_assert.h"
@@ -86,10 +87,8 @@ ESyntaxRB* moveRuleErrors(ESyntaxRB* error, const std::vector<int>& ruleOf) {
 
 void checkTerms(CRuleBase* ruleBase) {
   forgetTermCheck(ruleBase);
-  // Without an input buffer every inference is refused: so it stays until
-  // a check succeeds, which makes a new one before the old one goes.
-  const std::unique_ptr<double[]> oldInputs(ruleBase->m_inputs);
-  ruleBase->m_inputs = NULL;
+  // Every inference refuses the rule base until the check succeeds.
+  markFailedTermCheck(ruleBase);
   requireGrids(*ruleBase);
   requireMeaningBudget(*ruleBase);
   int rules = ruleBase->ruleCount();
@@ -123,6 +122,9 @@ void checkTerms(CRuleBase* ruleBase) {
     throw;
   }
   ruleBase->computeSpecificity();
-  ruleBase->m_inputs = new double[nAnt]();
+  double* inputs = new double[nAnt]();
+  delete[] ruleBase->m_inputs;
+  ruleBase->m_inputs = inputs;
+  clearFailedTermCheck(ruleBase);
   recordTermCheck(*ruleBase);
 }

@@ -40,7 +40,9 @@ const long long MEANING_SAMPLE_LIMIT = 33554432;
 
 // Recomputes the meaning of every term value once, then the rule specificities
 // and the input buffer. Throws ESyntaxRB* after trying every value when
-// some term texts do not parse; other errors pass through. Throws ESyntax*
+// some term texts do not parse; other errors pass through. A failed check
+// leaves the specificities and the input buffer as they were, and every
+// inference refuses the rule base until a check succeeds. Throws ESyntax*
 // before computing anything for a grid of fewer than 2 points and for
 // meanings that could take more samples than MEANING_SAMPLE_LIMIT. The
 // settings are left as they are: a user term keeps the universe it was made

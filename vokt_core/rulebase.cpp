@@ -12,6 +12,7 @@
 #include "inference.h"
 #include "inference_frame.h"
 #include "lingset.h"
+#include "rb_write_failed.h"
 #include "rb_write_record.h"
 #include "textutil.h"
 #include "vokt_assert.h"
@@ -154,6 +155,7 @@ CRuleBase::CRuleBase() : m_typeOfDescription(0), m_infMethod(NULL) { reset(); }
 CRuleBase::~CRuleBase() {
   releaseInferenceScratch(this);
   forgetTermCheck(this);
+  clearFailedTermCheck(this);
   free(m_description);
   free(m_name);
   delete[] m_ruleSpecificity;
@@ -242,10 +244,14 @@ double CRuleBase::evaluate(double* x) {
   if (m_defuzzMethod == NULL) throw new ESyntax("no defuzzification method chosen", 0, NULL);
   if (m_succedents.m_nSize != 1)
     throw new ESyntax("evaluation needs exactly one succedent variable", 0, NULL);
-  clampInputs(x);
-  // Takagi-Sugeno inference yields the crisp value itself.
+  // Takagi-Sugeno inference yields the crisp value itself, averaging linear
+  // consequents, which linguistic rules do not have.
   const InferenceTableEntry* row = findInferenceRow(m_infMethod);
-  if (row != NULL && row->contract == CrispInputsValueResult) return LLinCInfCrisp(this, x);
+  const bool takagiSugeno = row != NULL && row->contract == CrispInputsValueResult;
+  if (takagiSugeno && m_typeOfDescription == 0)
+    throw new ESyntax("Takagi-Sugeno inference needs a takagi_sugeno or singleton description", 0, NULL);
+  clampInputs(x);
+  if (takagiSugeno) return LLinCInfCrisp(this, x);
   // The smoothed defuzzification infers by itself around the inputs.
   if (m_defuzzMethod == SmoothDeffuzLingExpr) return smoothedLingExprValue(this, x);
   if (CrispMethodBody body = crispMethodBody(m_infMethod)) return inferAndDefuzzify(this, x, body);

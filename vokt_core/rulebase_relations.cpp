@@ -223,35 +223,34 @@ bool meanConsequent(const CRuleBase& rb, CLinguisticSettings& s, const std::vect
   return true;
 }
 
-// "about " and y with `digits` decimals from 0.1 on (where six decimals
-// keep six significant digits) and for 0; with `digits` significant digits
-// below.
-std::string aboutText(double y, int digits) {
-  const char* format = y == 0 || std::fabs(y) >= 0.1 ? "about %.*f" : "about %.*g";
-  std::string text(std::snprintf(nullptr, 0, format, digits, y), '\0');
-  std::snprintf(&text[0], text.size() + 1, format, digits, y);
+// "about " and y in fixed notation with `decimals` decimals.
+std::string aboutText(double y, int decimals) {
+  std::string text(std::snprintf(nullptr, 0, "about %.*f", decimals, y), '\0');
+  std::snprintf(&text[0], text.size() + 1, "about %.*f", decimals, y);
   return text;
 }
 
-// Whether the number of an "about" text reads back inside the context, as
-// the term evaluator reads it.
-bool readsBackInside(const std::string& about, const CInterval& context) {
+bool isInside(double x, const CInterval& context) { return x >= context.low && x <= context.high; }
+
+// Whether an "about" text stands for y: the number it reads back as, as the
+// term evaluator reads it, is y, or lies within a millionth of the
+// context's width of y (what six decimals keep on a unit context) and
+// inside the context where y does.
+bool standsFor(const std::string& about, double y, const CInterval& context) {
   const double x = std::strtod(about.c_str() + std::strlen("about "), nullptr);
-  return x >= context.low && x <= context.high;
+  return x == y || (std::fabs(x - y) <= 1e-6 * (context.high - context.low) &&
+                    (isInside(x, context) || !isInside(y, context)));
 }
 
-// The consequent "about y" with six digits where that reads back inside the
-// context; else y, which rounding may have taken just outside, clamped to the
-// context and written with the fewest digits that read back inside (17 give
-// the number itself).
+// The consequent "about y" with six decimals where they stand for y, else
+// with the fewest more decimals that do; a finite y has an exact decimal
+// text, which does. A y outside the context stays there, for the term
+// check to refuse.
 std::string mergedConsequent(double y, const CInterval& context) {
   const ClassicNumbers classic;
-  const int shortest = 6, roundTrip = 17;
-  std::string text = aboutText(y, shortest);
-  const double inside = std::min(std::max(y, context.low), context.high);
-  for (int digits = shortest; digits <= roundTrip && !readsBackInside(text, context); ++digits)
-    text = aboutText(inside, digits);
-  return text;
+  int decimals = 6;
+  while (std::isfinite(y) && !standsFor(aboutText(y, decimals), y, context)) ++decimals;
+  return aboutText(y, decimals);
 }
 
 // Adds the row that stands for `rules` to the list and notes, for each of

@@ -15,6 +15,7 @@
 #include "inference.h"
 #include "lingset.h"
 #include "rb_write.h"
+#include "rb_write_failed.h"
 #include "rulebase.h"
 #include "rulebase_intern.h"
 #include "rulebase_rows.h"
@@ -149,12 +150,19 @@ void RuleStorage::swapWith(CRuleBase& rb) {
 }
 
 HeldRules::HeldRules(CRuleBase& rb)
-    : m_rb(rb), m_rules(rb.m_antecedents.m_nSize + rb.m_succedents.m_nSize), m_firedCount(rb.m_firedCount) {
+    : m_rb(rb),
+      m_rules(rb.m_antecedents.m_nSize + rb.m_succedents.m_nSize),
+      m_firedCount(rb.m_firedCount),
+      m_checkFailed(hasFailedTermCheck(&rb)) {
   swapWithRuleBase();
 }
 
 HeldRules::~HeldRules() {
-  if (!m_keepNew) swapWithRuleBase();
+  if (m_keepNew) return;
+  swapWithRuleBase();
+  // Only a check that succeeds clears a mark, and after one the new rules
+  // stay: a mark from before is still there.
+  if (!m_checkFailed) clearFailedTermCheck(&m_rb);
 }
 
 void HeldRules::swapWithRuleBase() {
@@ -269,10 +277,12 @@ int CRuleBase::addAntecedentLike(CVariable* variable, int like) {
   const CVariable* model = variableAt(like);
   VOKT_ASSERT(variable->m_ruleTerms.m_nSize == 0);
   int rules = ruleCount();
-  // No inference until the check below succeeds: it sizes the input buffer.
-  delete[] m_inputs;
-  m_inputs = nullptr;
+  // One input per antecedent also when the check below fails: it leaves the
+  // buffer as it was, and every inference stores its inputs there.
+  std::unique_ptr<double[]> inputs(new double[m_antecedents.m_nSize + 1]());
   appendVariable(m_antecedents, variable);
+  delete[] m_inputs;
+  m_inputs = inputs.release();
   int k = m_antecedents.m_nSize - 1;
   CValueIndex values(*this);
   for (int r = 0; r < rules; ++r) {

@@ -38,7 +38,8 @@ class RuleStorage {
 // count, leaving it without rules for new ones to be installed. Unless
 // keepNewRules is called, the end puts the old rules back as they were and
 // releases what the rule base held meanwhile: the rule base then has the
-// rules, values, meanings and buffers it had before, and evaluates as before.
+// rules, values, meanings and buffers it had before, a failed term check
+// only where it had one, and evaluates as before.
 class HeldRules {
  public:
   explicit HeldRules(CRuleBase& rb);
@@ -56,6 +57,7 @@ class HeldRules {
   RuleStorage m_rules;
   std::unique_ptr<double[]> m_inputs;
   int m_firedCount;
+  bool m_checkFailed;  // whether a term check had failed (rb_write_failed.h)
   bool m_keepNew = false;
 };
 

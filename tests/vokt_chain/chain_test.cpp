@@ -578,8 +578,6 @@ TEST(ChainProgram, ErrorsOfTheRuleFileNameTheFileAndThePartOfIt) {
       {"settings=linguistic", "settings=" + std::string(100, 'z'),
        ", at '" + std::string(64, 'z') + "...' (100 bytes)", "unknown type of settings "},
       {"NumberOfRules=7", "NumberOfRules=0", "", "bad value of NumberOfRules"},
-      {"InfMethod=Logical_Deduction", "InfMethod=Takagi-Sugeno Inference", ", at 'Takagi-Sugeno Inference'",
-       "Takagi-Sugeno inference needs a takagi_sugeno or singleton description"},
       {"\nRULES\n", "\n", "", "error in rules"},
       {"\"ok\"                | \"ex sm\"", "\"very nothing\"      | \"ex sm\"", "",
        "Terms that do not parse in rule 1 antecedent 'drop'."},
@@ -595,6 +593,25 @@ TEST(ChainProgram, ErrorsOfTheRuleFileNameTheFileAndThePartOfIt) {
       EXPECT_EQ(run.out, "");
     }
   }
+}
+
+// A linguistic rule file that names Takagi-Sugeno inference loads: the
+// chain refuses that row as it does for every file, and runs the row given
+// in its place as on the file that names another method.
+TEST(ChainProgram, RunsALinguisticFileThatNamesTakagiSugenoInferenceByTheRowGiven) {
+  std::ifstream example(chaintest::example("heater.rules"));
+  const std::string heater(std::istreambuf_iterator<char>(example), {});
+  const chaintest::TempFile rules("heater_ts.rules", replaced(heater, "InfMethod=Logical_Deduction",
+                                                              "InfMethod=Takagi-Sugeno Inference"));
+  expectRefusedBeforeTheSamples(
+      "-r " + rules.path(), 1,
+      "vokt-chain: Block 'dulmat', mdlOutputs: Inference method 8 (LLinCInfCrisp) "
+      "gives a crisp value, not a fuzzy set; the block chain needs an inferred set.\n");
+  const std::string rows = "0,0\n2.5,7\n10,10\n0.1,9.3\n";
+  const ProgramRun run = runChain("-r " + rules.path() + " -m 2", rows);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, runChain("-r " + chaintest::example("heater.rules") + " -m 2", rows).out);
 }
 
 // A linguistic rule file that smooths: `inputs` inputs on <0,1> with grids

@@ -16,6 +16,7 @@
 
 #include "comma_locale.h"
 #include "esyntax.h"
+#include "esyntax_refusal.h"
 #include "fuzzyset.h"
 #include "inference.h"
 #include "lingset.h"
@@ -280,14 +281,19 @@ TEST(RuleFileReader, MethodValuesMatchTheLongestKeywordOrIdentifier) {
     ASSERT_TRUE(loadText(rb, replaced(kGood, "InfMethod=Logical_Deduction\n", line.c_str())).loaded);
     EXPECT_EQ(c.method, rb.m_infMethod);
   }
-  // Takagi-Sugeno inference, by either name, in a file of its own description.
+  // Takagi-Sugeno inference, by either name, in a file of every description.
   for (const char* value : {"Takagi-Sugeno Inference", "LLinCInfCrisp"}) {
-    SCOPED_TRACE(value);
-    CRuleBase rb;
     const std::string line = std::string("InfMethod=") + value + "\n";
-    ASSERT_TRUE(
-        loadText(rb, replaced(kTakagiSugeno, "InfMethod=Takagi-Sugeno Inference\n", line.c_str())).loaded);
-    EXPECT_EQ(ruleFileInferenceTable[5].method, rb.m_infMethod);
+    for (const std::string& file :
+         {replaced(kTakagiSugeno, "InfMethod=Takagi-Sugeno Inference\n", line.c_str()),
+          replaced(kGood, "InfMethod=Logical_Deduction\n", line.c_str()),
+          replaced(kGood, "InfMethod=Logical_Deduction\n",
+                   ("TypeOfDescription=linguistic\n" + line).c_str())}) {
+      SCOPED_TRACE(file.substr(0, file.find("DefuzzMethod")));
+      CRuleBase rb;
+      ASSERT_TRUE(loadText(rb, file).loaded);
+      EXPECT_EQ(ruleFileInferenceTable[5].method, rb.m_infMethod);
+    }
   }
 
   const struct {
@@ -696,16 +702,6 @@ const Refusal refusals[] = {
      {{"InfMethod=Logical_Deduction", "InfMethod=Bayes"}},
      "unknown type of inference method ",
      "Bayes",
-     nullptr},
-    {"Takagi-Sugeno inference in a linguistic description",
-     {{"InfMethod=Logical_Deduction", "InfMethod=Takagi-Sugeno Inference"}},
-     "Takagi-Sugeno inference needs a takagi_sugeno or singleton description",
-     "Takagi-Sugeno Inference",
-     nullptr},
-    {"Takagi-Sugeno inference by its identifier in a file declared linguistic",
-     {{"InfMethod=Logical_Deduction", "TypeOfDescription=linguistic\nInfMethod=LLinCInfCrisp"}},
-     "Takagi-Sugeno inference needs a takagi_sugeno or singleton description",
-     "LLinCInfCrisp",
      nullptr},
     {"no DefuzzMethod",
      {{"DefuzzMethod=ModifiedCenterOfGravity\n", ""}},
@@ -1120,6 +1116,28 @@ TEST(TakagiSugenoFile, EvaluatesToTheWeightedMeanOfItsRules) {
   double x[] = {5};
   EXPECT_EQ(50, rb.evaluate(x));
   EXPECT_EQ(0, rb.m_firedCount);
+}
+
+// A linguistic file that names Takagi-Sugeno inference loads; evaluate
+// refuses that method for it before it moves the inputs into the contexts,
+// and another method installed in its place runs.
+TEST(TakagiSugenoFile, ALinguisticFileThatNamesItLoadsAndEvaluateRefusesIt) {
+  CRuleBase rb;
+  ASSERT_TRUE(
+      loadText(rb, replaced(kGood, "InfMethod=Logical_Deduction", "InfMethod=Takagi-Sugeno Inference"))
+          .loaded);
+  double x[] = {12};
+  EXPECT_EQ("Takagi-Sugeno inference needs a takagi_sugeno or singleton description",
+            refusal([&] { rb.evaluate(x); }));
+  EXPECT_EQ(12, x[0]);
+
+  CRuleBase same;
+  ASSERT_TRUE(loadText(same, kGood).loaded);
+  rb.m_infMethod = LLogInfPreCrisp;
+  for (double at : {0.0, 3.0, 5.0, 10.0}) {
+    double a[] = {at}, b[] = {at};
+    EXPECT_EQ(same.evaluate(a), rb.evaluate(b)) << at;
+  }
 }
 
 // The examples of the fuzzy approximations name their methods, and their

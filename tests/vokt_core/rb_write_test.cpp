@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,21 @@ std::vector<double> degreesOf(const CFuzzySet* meaning) {
 void markBuffers(CRuleBase& rb) {
   sizeRuleBuffers(rb);
   for (int r = 0; r < rb.ruleCount(); ++r) rb.m_ruleSpecificity[r] = 999;
+  delete[] rb.m_inputs;
+  rb.m_inputs = new double[rb.m_antecedents.m_nSize];
+  std::fill_n(rb.m_inputs, rb.m_antecedents.m_nSize, 999);
+}
+
+// Replaces the rules by the rows, expecting the term check to fail.
+void setRowsExpectingFailure(CRuleBase& rb, const std::vector<std::vector<std::string>>& terms) {
+  RuleRowList rows;
+  for (const std::vector<std::string>& row : terms) rows.add(RuleRow{row});
+  try {
+    rb.setRuleRows(rows);
+    ADD_FAILURE() << "the term check passed";
+  } catch (ESyntaxRB* e) {
+    releaseESyntaxRB(e);
+  }
 }
 
 }  // namespace
@@ -98,7 +114,8 @@ TEST(TermCheck, MarksEveryCellOfAFailedValueAfterTryingAllValues) {
   EXPECT_EQ((std::vector<int>{0, 0, 0}), cells.suc);
   EXPECT_EQ(nullptr, meaningAt(rb, 0));
   EXPECT_NE(nullptr, meaningAt(rb, rb.m_values.m_nSize - 1));  // the last value was tried too
-  EXPECT_EQ(nullptr, rb.m_inputs);
+  ASSERT_NE(nullptr, rb.m_inputs);
+  EXPECT_EQ(999, rb.m_inputs[1]);
   EXPECT_EQ(999, rb.m_ruleSpecificity[2]);
 }
 
@@ -220,6 +237,39 @@ TEST(TermCheck, AFailedCheckRefusesEveryInferenceUntilACheckSucceeds) {
   rb.setRules(cells, 1);
   checkTerms(&rb);
   EXPECT_EQ(rb.evaluate(&x), 0.5);
+}
+
+// After a failed check the input buffer is still there: setInputs stores
+// the inputs in it, while every inference refuses until a check succeeds.
+TEST(TermCheck, AFailedCheckKeepsTheInputBufferForSetInputs) {
+  const char* names[] = {"x", "y"};
+  const int roles[] = {0, 1};
+  const CUniverse contexts(0, 1, 2);
+  CRuleBase rb(1, 1, names, roles, &contexts, 11);
+  setRowsExpectingFailure(rb, {{"sm", "sm"}, {"bi", "very nothing"}});
+  ASSERT_NE(nullptr, rb.m_inputs);
+  const double x[] = {0.25};
+  rb.setInputs(x);
+  EXPECT_EQ(0.25, rb.m_inputs[0]);
+  for (int row = 0; row < inferenceMethodCount; ++row) {
+    const InferenceTableEntry& entry = inferenceMethodTable[row];
+    if (entry.contract != CrispInputsSetResult) continue;
+    EXPECT_EQ("rule base terms have not been checked", refusal([&] { delete entry.method(&rb, x); }))
+        << entry.shortId;
+  }
+  double y = 0.25;
+  EXPECT_EQ("rule base terms have not been checked", refusal([&] { rb.evaluate(&y); }));
+
+  rb.setRuleRows(RuleRowList{{RuleRow{{"sm", "sm"}}, RuleRow{{"bi", "bi"}}}});
+  rb.setInputs(x);
+  EXPECT_GT(rb.evaluate(&y), 0);
+
+  // Takagi-Sugeno inference, whose consequents are numbers.
+  CRuleBase linear(1);  // "me" -> "0.5" over [0, 1], checked
+  setRowsExpectingFailure(linear, {{"me", "0.5"}, {"very nothing", "1"}});
+  ASSERT_NE(nullptr, linear.m_inputs);
+  linear.setInputs(x);
+  EXPECT_EQ("rule base terms have not been checked", refusal([&] { LLinCInfCrisp(&linear, x); }));
 }
 
 namespace {

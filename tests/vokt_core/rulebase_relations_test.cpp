@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -291,31 +292,55 @@ TEST(MergeEqualAntecedents, MapsTheMeanOntoTheContext) {
   EXPECT_EQ((std::vector<std::vector<std::string>>{{"sm", "about -4.907996"}}), rulesOf(*symmetric));
 }
 
-// Six decimals would keep fewer than six significant digits of a mean
-// below 0.1: it is written with six significant digits, and the merged rule
-// reads as that number.
-TEST(MergeEqualAntecedents, WritesSmallMeansWithSixSignificantDigits) {
+// The mean is written with six decimals where the number they read back as
+// lies within a millionth of the context's width of it (and inside the
+// context), else with the fewest more decimals that do; the merged rule
+// reads as that number and evaluates.
+TEST(MergeEqualAntecedents, WritesTheMeanWithSixDecimalsWhereTheyStandForIt) {
   const struct {
     double low, high;
     Texts consequents;
     const char* merged;
   } cases[] = {
-      {0, 1e-6, {"sm", "bi"}, "about 4.908e-07"},
-      {-1e-6, 1e-6, {"-sm", "-bi"}, "about -4.908e-07"},
-      {0, 0.1, {"sm", "bi"}, "about 0.04908"},
+      {0, 1, {"ex sm", "ve sm"}, "about 0.043441"},
+      {0, 0.1, {"sm", "bi"}, "about 0.049080"},
       {-1, 1, {"+sm", "-sm"}, "about 0.000000"},
+      {0, 1e-6, {"sm", "bi"}, "about 0.0000004908"},
+      {-1e-6, 1e-6, {"-sm", "-bi"}, "about -0.0000004908"},
+      {1000.0000001, 1000.0000003, {"sm", "bi"}, "about 1000.00000019816"},
+      {0.0012345149, 0.0012345151, {"sm", "bi"}, "about 0.00123451499816"},
+      // Six decimals read back within a millionth of y = low, but below it.
+      {0.1234564, 1, {"+sm", "-sm"}, "about 0.1234564"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.merged);
     const std::unique_ptr<CRuleBase> rb =
-        ruleBase(1, 1, {{"sm", c.consequents[0]}, {"sm", c.consequents[1]}}, c.low, c.high);
-    EXPECT_TRUE(rb->mergeEqualAntecedents());
-    EXPECT_EQ((std::vector<std::vector<std::string>>{{"sm", c.merged}}), rulesOf(*rb));
+        ruleBase(1, 1, {{"sm", c.consequents[0]}, {"sm", c.consequents[1]}, {"bi", "me"}}, c.low, c.high);
+    rb->m_infMethod = LLogInfPreCrisp;
+    ASSERT_TRUE(rb->mergeEqualAntecedents());
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"sm", c.merged}, {"bi", "me"}}), rulesOf(*rb));
     // Both readers of term texts take it: the parser, and the evaluator that made its meaning.
     EXPECT_EQ(nullptr, std::unique_ptr<ESyntax>(rb->variableAt(-1)->m_settings->validate(c.merged)));
-    EXPECT_NE(nullptr,
-              static_cast<CFuzValue*>(valueAt(*rb, rb->variableAt(-1)->m_ruleTerms.at(0)))->m_meaning);
+    double x[1] = {c.low};
+    const double y = rb->evaluate(x);
+    EXPECT_TRUE(y >= c.low && y <= c.high) << y;
   }
+}
+
+// A mean outside the context is written as it is: the term check refuses
+// it, and the merge leaves the rules as they were.
+TEST(MergeEqualAntecedents, AMeanOutsideTheContextFailsTheMerge) {
+  const std::unique_ptr<CRuleBase> rb =
+      ruleBase(1, 1, {{"sm", "-sm"}, {"sm", "-ve sm"}, {"bi", "me"}}, -2, 8);
+  const auto before = rulesOf(*rb);
+  try {
+    rb->mergeEqualAntecedents();
+    ADD_FAILURE() << "merged: " << rulesOf(*rb)[0][1];
+  } catch (ESyntaxRB* error) {
+    EXPECT_EQ((std::vector<int>{1, 1, 0}), std::vector<int>(error->errSuc, error->errSuc + 3));
+    releaseESyntaxRB(error);
+  }
+  EXPECT_EQ(before, rulesOf(*rb));
 }
 
 TEST(MergeEqualAntecedents, LeavesRulesWithoutConflictsAsTheyAre) {
@@ -393,30 +418,6 @@ TEST(MergeEqualAntecedents, PrintsTheMeanWithADecimalPointAndRestoresTheLocale) 
   EXPECT_EQ(before, rulesOf(*refused));
   EXPECT_EQ(std::locale(CommaLocale::kName).name(), std::locale().name());
   EXPECT_EQ(hostC, std::setlocale(LC_ALL, nullptr));
-}
-
-// On a narrow context the mean with six digits can read back outside it:
-// it gets the fewest digits more that read back inside, and the merged rule
-// base evaluates.
-TEST(MergeEqualAntecedents, WritesTheMeanSoThatItReadsBackInsideANarrowContext) {
-  const struct {
-    double low, high;
-    const char* merged;
-  } cases[] = {
-      {1000.0000001, 1000.0000003, "about 1000.0000002"},
-      {0.0012345149, 0.0012345151, "about 0.001234515"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.merged);
-    const std::unique_ptr<CRuleBase> rb =
-        ruleBase(1, 1, {{"sm", "sm"}, {"sm", "bi"}, {"bi", "me"}}, c.low, c.high);
-    rb->m_infMethod = LLogInfPreCrisp;
-    ASSERT_TRUE(rb->mergeEqualAntecedents());
-    EXPECT_EQ((std::vector<std::vector<std::string>>{{"sm", c.merged}, {"bi", "me"}}), rulesOf(*rb));
-    double x[1] = {c.low};
-    const double y = rb->evaluate(x);
-    EXPECT_TRUE(y >= c.low && y <= c.high) << y;
-  }
 }
 
 namespace {
@@ -500,4 +501,26 @@ TEST(MergeEqualAntecedents, AMergeThatFailsLeavesTheRuleBaseAsItWas) {
     EXPECT_EQ(c.thrown, thrown);
     EXPECT_EQ(before, stateOf(*rb));
   }
+}
+
+// A rule base whose last check failed (here "about 0.9" on a context that
+// now ends at 0.5) still refuses to infer after a merge that fails on the
+// same term.
+TEST(MergeEqualAntecedents, AMergeThatFailsKeepsAnEarlierFailedCheck) {
+  const std::unique_ptr<CRuleBase> rb = ruleBase(1, 1, {{"sm", "sm"}, {"sm", "bi"}, {"bi", "about 0.9"}});
+  rb->m_infMethod = LZadInfCrisp;
+  rb->m_defuzzMethod = SimpleCOG;
+  checkTerms(rb.get());
+  rb->variableAt(-1)->context().high = 0.5;
+  const auto failsAndRefusesToInfer = [&rb](const std::function<void()>& call) {
+    try {
+      call();
+      ADD_FAILURE() << "no error of the term check";
+    } catch (ESyntaxRB* error) {
+      releaseESyntaxRB(error);
+    }
+    EXPECT_EQ("rule base terms have not been checked", outcomeAt(*rb, 0.1));
+  };
+  failsAndRefusesToInfer([&rb] { checkTerms(rb.get()); });
+  failsAndRefusesToInfer([&rb] { rb->mergeEqualAntecedents(); });
 }

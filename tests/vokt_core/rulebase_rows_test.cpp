@@ -247,8 +247,8 @@ TEST_F(RuleRowsTest, AnAddedAntecedentRepeatsTheTermsOfItsModelOnItsOwnSettings)
 }
 
 // A term of the model that the new settings do not know fails the term
-// check; the inference methods, which store one input per antecedent, then
-// refuse the term without a meaning.
+// check; the input buffer then holds one input per antecedent, and the
+// inference methods refuse the rule base.
 TEST(RuleRows, AnAntecedentWhoseTermCheckFailsLeavesARuleBaseThatRefusesToInfer) {
   CRuleBase rb;
   rb.load((std::string(VOKT_EXAMPLES_DIR) + "/fan.rules").c_str());
@@ -263,6 +263,9 @@ TEST(RuleRows, AnAntecedentWhoseTermCheckFailsLeavesARuleBaseThatRefusesToInfer)
   ASSERT_TRUE(failed);
   ASSERT_EQ(3, rb.m_antecedents.m_nSize);
   const double x[] = {20, 50, 50};
+  ASSERT_NE(nullptr, rb.m_inputs);
+  rb.setInputs(x);
+  EXPECT_EQ(50, rb.m_inputs[2]);
   for (InferenceMethod method : {LLogInfPreCrisp, LLogInfCrisp, LZadInfCrisp})
     EXPECT_EQ("rule base terms have not been checked", refusal([&] { delete method(&rb, x); }));
 }
