@@ -422,7 +422,7 @@ void requireInputCount(const Options& o, const chain::Chain& model) {
 }
 
 // A smoothed defuzzification whose work is past the limit even where its
-// grid is smallest.
+// grid is smallest and no rule fires.
 void requireSmoothingWithinLimit(const chain::ChainSettings& settings, const chain::Chain& model) {
   const int row = static_cast<int>(settings.defuzzification);
   const DefuzzificationTableEntry& entry = defuzzificationMethodTable[row - 1];
@@ -431,7 +431,7 @@ void requireSmoothingWithinLimit(const chain::ChainSettings& settings, const cha
   if (!refusal.empty())
     throw std::runtime_error("defuzzification method " + std::to_string(row) + " (" + entry.shortId +
                              ") refuses every sample: at the low ends of the universes, where its grid is "
-                             "smallest, " +
+                             "smallest, and if no rule fired there, " +
                              refusal);
 }
 

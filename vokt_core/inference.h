@@ -80,7 +80,7 @@ CFuzzyDiscreteSet* zadehInference(CRuleBase* rb, const void* inputs, int32_t tNo
 // about a minute at most; bench/work_limit_bench.cpp times the costliest
 // calls it admits, and docs/rule-files.md (section 7) tells users the
 // measures, the limit and why: change them together.
-const long long WORK_LIMIT = 20000000000;
+const long long WORK_LIMIT = 60000000000;
 
 // Methods on fuzzy inputs: nAnt one-dimensional sets, input i read by sample
 // index on antecedent variable i's grid. They compose the observations with
@@ -158,9 +158,10 @@ double* MOM(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 // any inference.
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 // The refusal of SmoothDeffuzLingExpr for a grid around the inputs (nAnt
-// doubles, each inside its context) whose work passes WORK_LIMIT, without
-// any inference: returns when the work is within the limit.
-void requireSmoothingGrid(CRuleBase* ruleBase, const double* inputs);
+// doubles, each inside its context) whose work passes WORK_LIMIT even if no
+// rule fired anywhere on it, without any inference: the least work of a call
+// with that grid. Returns when that work is within the limit.
+void requireLeastSmoothingWork(CRuleBase* ruleBase, const double* inputs);
 
 // Shape of a one-dimensional discrete set, as read by the defuzzifications of
 // linguistic expressions.

@@ -19,8 +19,13 @@ std::atomic<bool> keptFrameScratchInUse(false);
 // Once the kept scratch has ended, it stays in use: later calls get their own.
 EndMarker keptFrameScratchEnd(keptFrameScratchInUse);
 
-// Kept scratch larger than this is given back after the call.
+// Kept scratch larger than this is given back after the call that used it.
 const size_t keptScratchLimit = size_t(1) << 20;
+
+// Gives back scratch larger than the limit.
+void giveBackWhenLarge(FrameScratch& scratch) {
+  if (scratch.bytes() > keptScratchLimit) scratch.release();
+}
 
 // The rule column of `variable`; a column shorter than the rules stops at the
 // index check.
@@ -140,9 +145,25 @@ CVariable* inferredSuccedent(CRuleBase* rb) {
   return succedent;
 }
 
+void indexRules(CRuleBase& rb, RuleIndex& index, std::vector<const int*>& columns) {
+  const int antecedents = rb.m_antecedents.m_nSize;
+  const int rules = rb.ruleCount();
+  columns.resize(antecedents);
+  for (int i = 0; i < antecedents; ++i)
+    columns[i] = ruleColumn(static_cast<CVariable*>(rb.m_antecedents.at(i)), rules);
+  if (!index.builtFrom(columns.data(), antecedents, rules))
+    index.build(rb, columns.data(), antecedents, rules);
+}
+
+HeldFrameScratch::HeldFrameScratch() : m_scratch(keptFrameScratch, keptFrameScratchInUse) {}
+
+HeldFrameScratch::~HeldFrameScratch() { giveBackWhenLarge(m_scratch.get()); }
+
 CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult,
-                                         std::unique_ptr<CFuzzyDiscreteSet>* kept)
-    : m_scratch(keptFrameScratch, keptFrameScratchInUse),
+                                         std::unique_ptr<CFuzzyDiscreteSet>* kept, HeldFrameScratch* held)
+    : m_scratch(held != nullptr
+                    ? ReusedScratch<FrameScratch>(held->scratch(), ReusedScratch<FrameScratch>::Borrow())
+                    : ReusedScratch<FrameScratch>(keptFrameScratch, keptFrameScratchInUse)),
       m_rb(rb),
       m_inputs(static_cast<const double*>(inputs)),
       m_succedent(inferredSuccedent(rb)) {
@@ -157,11 +178,7 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
 
   FrameScratch& scratch = m_scratch.get();
   scratch.owner = rb;
-  scratch.columns.resize(m_antecedentCount);
-  for (int i = 0; i < m_antecedentCount; ++i)
-    scratch.columns[i] = ruleColumn(static_cast<CVariable*>(rb->m_antecedents.at(i)), m_ruleCount);
-  if (!scratch.index.builtFrom(scratch.columns.data(), m_antecedentCount, m_ruleCount))
-    scratch.index.build(*rb, scratch.columns.data(), m_antecedentCount, m_ruleCount);
+  indexRules(*rb, scratch.index, scratch.columns);
 
   const CInterval& context = m_succedent->context();
   if (!keepResult) {
@@ -188,8 +205,7 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
 }
 
 CrispInferenceFrame::~CrispInferenceFrame() {
-  FrameScratch& scratch = m_scratch.get();
-  if (scratch.bytes() > keptScratchLimit) scratch.release();
+  if (!m_scratch.borrowed()) giveBackWhenLarge(m_scratch.get());
 }
 
 int CrispInferenceFrame::readTermDegrees() {

@@ -157,6 +157,26 @@ struct FrameScratch {
 // going away.
 void releaseInferenceScratch(const CRuleBase* ruleBase);
 
+// Indexes rb's rules in `index`, unless it was built from their columns
+// already; `columns` receives the columns.
+void indexRules(CRuleBase& rb, RuleIndex& index, std::vector<const int*>& columns);
+
+// The frame's scratch held for the frames of one call that infers at many
+// points, so that what they reuse is kept from point to point however
+// large it grows; given back when the call ends, as after a frame.
+class HeldFrameScratch {
+ public:
+  HeldFrameScratch();
+  ~HeldFrameScratch();
+  HeldFrameScratch(const HeldFrameScratch&) = delete;
+  HeldFrameScratch& operator=(const HeldFrameScratch&) = delete;
+
+  const ReusedScratch<FrameScratch>& scratch() const { return m_scratch; }
+
+ private:
+  ReusedScratch<FrameScratch> m_scratch;
+};
+
 // One call of a crisp set-returning method: checks the rule base, stores the
 // inputs, clears the fired marks, finds the enabled rules whose firing degree
 // is not 0 and builds the result. Each term's degree at its input is read
@@ -167,8 +187,9 @@ class CrispInferenceFrame {
   // With `keepResult` the result is a set kept in `*kept`, or with the
   // scratch storage when `kept` is null: made anew there only when it does
   // not lie on the succedent's grid, and never marked temporary. Else a new set.
+  // With `held` the frame works in that scratch.
   CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult = false,
-                      std::unique_ptr<CFuzzyDiscreteSet>* kept = nullptr);
+                      std::unique_ptr<CFuzzyDiscreteSet>* kept = nullptr, HeldFrameScratch* held = nullptr);
   ~CrispInferenceFrame();
   CrispInferenceFrame(const CrispInferenceFrame&) = delete;
   CrispInferenceFrame& operator=(const CrispInferenceFrame&) = delete;
@@ -241,8 +262,9 @@ CrispMethodBody crispMethodBody(InferenceMethod method);
 
 // Infers with `body` into the kept result and returns value(rb, result).
 template <typename Value>
-double inferIntoKept(CRuleBase* rb, const double* inputs, CrispMethodBody body, Value value) {
-  CrispInferenceFrame frame(rb, inputs, true);
+double inferIntoKept(CRuleBase* rb, const double* inputs, CrispMethodBody body, Value value,
+                     HeldFrameScratch* held = nullptr) {
+  CrispInferenceFrame frame(rb, inputs, true, nullptr, held);
   body(frame);
   return value(rb, *frame.finish());
 }

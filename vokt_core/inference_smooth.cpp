@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzzyset.h"
 #include "inference_budget.h"
 #include "inference_frame.h"
+#include "inference_index.h"
 #include "rulebase.h"
 
 namespace {
@@ -81,6 +83,75 @@ size_t valueCount(const Neighbourhood& n, double s) {
 
 // An axis whose values are not made yet.
 Axis plannedAxis(const Neighbourhood& n, double s) { return {n, s, valueCount(n, s), {}, {}}; }
+
+// How many of the axis's values may lie in [lo, hi]: those of a + j s
+// there, and one more at either end, where the running sums of
+// forEachGridValue may round a value across.
+uint64_t valuesWithin(const Axis& axis, double lo, double hi) {
+  const double last = static_cast<double>(axis.length) - 1;
+  double from = std::ceil((lo - axis.n.a) / axis.s) - 1;
+  double to = std::floor((hi - axis.n.a) / axis.s) + 1;
+  if (!(from > 0)) from = 0;
+  if (!(to < last)) to = last;
+  return from <= to ? static_cast<uint64_t>(to - from) + 1 : 0;
+}
+
+// How many of the axis's values a term may be above 0 at: the frame reads
+// its meaning between the two samples around a value, so from the sample
+// before its first non-zero one to the sample after its last.
+uint64_t valuesAbove0(const Axis& axis, const CFuzzyDiscreteSet& meaning, const SetClasses& classes) {
+  int first, last;
+  const int n = meaning.m_membNum[0];
+  if (!nonZeroSamples(meaning, classes, first, last) || n < 2) return axis.length;
+  if (first > last) return 0;
+  const CInterval& universe = *meaning.m_universe->m_bounds;
+  const double step = (universe.high - universe.low) / (n - 1);
+  return valuesWithin(axis, universe.low + (first - 1) * step, universe.low + (last + 1) * step);
+}
+
+// The counts of the grid `axes` for rb's rules indexed by `index`: where
+// their terms may be above 0, or, for the least work of a grid, nowhere.
+GridCounts gridCounts(CRuleBase* rb, const std::vector<Axis>& axes, const RuleIndex& index, bool firing) {
+  GridCounts counts;
+  counts.termPoints.resize(index.slotCount());
+  const SetClasses classes;
+  for (size_t k = 0; k < axes.size(); ++k) {
+    counts.lengths.push_back(axes[k].length);
+    if (firing)
+      for (int s = index.firstSlot(k); s < index.firstSlot(k + 1); ++s)
+        counts.termPoints[s] = valuesAbove0(axes[k], *meaningOf(rb, index.valueOf(s)), classes);
+  }
+  return counts;
+}
+
+// The work of a call by `body` over `axes`.
+GridWork workOver(CRuleBase* rb, const std::vector<Axis>& axes, CrispMethodBody body, bool firing) {
+  RuleIndex index;
+  std::vector<const int*> columns;
+  indexRules(*rb, index, columns);
+  return measureGrid(smoothingModel(body), *rb, index, gridCounts(rb, axes, index, firing));
+}
+
+// Refuses, before any value is made, a call by `body` over `axes` whose work
+// passes the limit.
+void requireSmoothingWork(CRuleBase* rb, const std::vector<Axis>& axes, CrispMethodBody body, bool firing) {
+  requireWorkLimit(workOver(rb, axes, body, firing), smoothingModel(body), *rb, "smoothing",
+                   "grid points around the inputs");
+}
+
+// The frame's scratch, held over the points of a call by a method built on
+// this library's crisp frame. Any other method (a program's own, or another
+// library's copy of one of these) uses the scratch it finds at each point.
+class PointScratch {
+ public:
+  explicit PointScratch(CrispMethodBody body) {
+    if (body != nullptr) m_held.emplace();
+  }
+  HeldFrameScratch* held() { return m_held ? &*m_held : nullptr; }
+
+ private:
+  std::optional<HeldFrameScratch> m_held;
+};
 
 // Makes the axis's values and their degrees.
 void makeValues(Axis& axis) {
@@ -155,10 +226,9 @@ void requireInContext(CRuleBase* rb, const double* x, int k) {
 }
 
 // The axes around the inputs x (one per antecedent variable) with `steps`
-// steps across a whole neighbourhood. The triangles need every input inside
-// its context; a grid of more work than the limit is refused before any
-// value is made.
-std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, double steps) {
+// steps across a whole neighbourhood, their values not made yet. The
+// triangles need every input inside its context.
+std::vector<Axis> plannedAxesAround(CRuleBase* rb, const double* x, double stepShare, double steps) {
   std::vector<Axis> axes;
   axes.reserve(rb->m_antecedents.m_nSize);
   for (int k = 0; k < rb->m_antecedents.m_nSize; ++k) {
@@ -167,9 +237,15 @@ std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, d
     const Neighbourhood n = neighbourhoodOf(x[k], context.low, context.high);
     axes.push_back(plannedAxis(n, 2 * n.d * stepShare / steps));
   }
-  requireWorkBudget(
-      axes.size(), [&axes](size_t k) { return axes[k].length; }, crispInferenceWork(*rb), "smoothing",
-      "grid points around the inputs");
+  return axes;
+}
+
+// The axes around the inputs x for a call by `body`; a grid of more work
+// than the limit is refused before any value is made.
+std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, double steps,
+                             CrispMethodBody body) {
+  std::vector<Axis> axes = plannedAxesAround(rb, x, stepShare, steps);
+  requireSmoothingWork(rb, axes, body, true);
   for (Axis& axis : axes) makeValues(axis);
   return axes;
 }
@@ -178,8 +254,8 @@ std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, d
 // the crisp frame infers into the kept result, any other returns a new set.
 template <typename Value>
 double inferredValue(CRuleBase* rb, InferenceMethod method, CrispMethodBody body, const double* point,
-                     Value value) {
-  if (body != nullptr) return inferIntoKept(rb, point, body, value);
+                     Value value, PointScratch& scratch) {
+  if (body != nullptr) return inferIntoKept(rb, point, body, value, scratch.held());
   std::unique_ptr<CFuzzyDiscreteSet> set(method(rb, point));
   return value(rb, *set);
 }
@@ -189,8 +265,9 @@ double inferredValue(CRuleBase* rb, InferenceMethod method, CrispMethodBody body
 // at the sample that the value's share of the context gives, cut to the
 // samples.
 CFuzzyDiscreteSet* smoothedDeduction(CRuleBase* rb, const std::vector<Axis>& axes, double* point) {
-  const double v = weightedMean(axes, point, smallest, [rb](const double* p) {
-    return inferredValue(rb, LLogInfPreCrisp, perceptionBasedDeduction, p, lingExprVoktValue);
+  PointScratch scratch(perceptionBasedDeduction);
+  const double v = weightedMean(axes, point, smallest, [rb, &scratch](const double* p) {
+    return inferredValue(rb, LLogInfPreCrisp, perceptionBasedDeduction, p, lingExprVoktValue, scratch);
   });
   const CVariable& succedent = *rb->variableAt(~0);
   const int n = succedent.m_discretization;
@@ -209,11 +286,6 @@ const CVariable& deducedSuccedent(CRuleBase* rb) {
   return succedent;
 }
 
-// The axes of SmoothDeffuzLingExpr's grid around the inputs.
-std::vector<Axis> smoothingAxes(CRuleBase* rb, const double* centre) {
-  return axesAround(rb, centre, stepShrink, gridSteps(*rb));
-}
-
 }  // namespace
 
 double smoothedLingExprValue(CRuleBase* rb, const double* centre) {
@@ -226,15 +298,24 @@ double smoothedLingExprValue(CRuleBase* rb, const double* centre) {
                      row->shortId)
                         .c_str());
   inferredSuccedent(rb);
-  const std::vector<Axis> axes = smoothingAxes(rb, centre);
-  std::vector<double> point(axes.size());
   const CrispMethodBody body = crispMethodBody(method);
-  return weightedMean(axes, point.data(), product, [rb, method, body](const double* p) {
-    return inferredValue(rb, method, body, p, simpleLingExprValue);
+  const std::vector<Axis> axes = axesAround(rb, centre, stepShrink, gridSteps(*rb), body);
+  std::vector<double> point(axes.size());
+  PointScratch scratch(body);
+  return weightedMean(axes, point.data(), product, [rb, method, body, &scratch](const double* p) {
+    return inferredValue(rb, method, body, p, simpleLingExprValue, scratch);
   });
 }
 
-void requireSmoothingGrid(CRuleBase* ruleBase, const double* inputs) { smoothingAxes(ruleBase, inputs); }
+void requireLeastSmoothingWork(CRuleBase* ruleBase, const double* inputs) {
+  requireSmoothingWork(ruleBase, plannedAxesAround(ruleBase, inputs, stepShrink, gridSteps(*ruleBase)),
+                       crispMethodBody(ruleBase->m_infMethod), false);
+}
+
+GridWork smoothingWork(CRuleBase* rb, const double* inputs) {
+  return workOver(rb, plannedAxesAround(rb, inputs, stepShrink, gridSteps(*rb)),
+                  crispMethodBody(rb->m_infMethod), true);
+}
 
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
   // The result sets are not read; the temporary ones are released however
@@ -250,7 +331,7 @@ double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, do
 
 CFuzzyDiscreteSet* SmoothLogicalDeduction(CRuleBase* rb, const double* inputs) {
   deducedSuccedent(rb);
-  const std::vector<Axis> axes = axesAround(rb, inputs, 1.0, inferenceGridSteps);
+  const std::vector<Axis> axes = axesAround(rb, inputs, 1.0, inferenceGridSteps, perceptionBasedDeduction);
   rb->setInputs(inputs);
   std::vector<double> point(axes.size());
   return smoothedDeduction(rb, axes, point.data());
