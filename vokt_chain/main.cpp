@@ -193,7 +193,9 @@ bool parseNumber(const std::string& text, double& value) {
   char* end = nullptr;
   errno = 0;
   value = std::strtod(begin, &end);
-  if (end == begin || errno == ERANGE) return false;
+  // The range report of a result below the normal doubles (a subnormal, or
+  // 0) is no failure; only a result that overflows is.
+  if (end == begin || (errno == ERANGE && std::isinf(value))) return false;
   return onlyBlanks(end, last);
 }
 

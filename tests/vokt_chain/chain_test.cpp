@@ -379,17 +379,31 @@ TEST(ChainProgram, TheRuleSourceBlockAloneLoadsTheRuleFile) {
 }
 
 // Every spelling of a number that the C library reads is read alike, and
-// what it refuses stays refused.
+// what it refuses stays refused. A number below the normal doubles (a
+// subnormal, or one that reads as 0) is a number, in the rows and in the
+// universes; one that overflows is not.
 TEST(ChainProgram, ReadsNumbersAsTheCLibraryDoes) {
   const std::string heater = "--rules " + chaintest::example("heater.rules");
   const ProgramRun same = runChain(heater, "5,2.5\n+5,2.50\n 5,0x1.4p1\n5e0,25e-1\t\n0.5e1 ,2.5\r\n");
   ASSERT_EQ(same.status, 0) << same.err;
   const std::string first = same.out.substr(0, same.out.find('\n') + 1);
   EXPECT_EQ(same.out, first + first + first + first + first);
-  for (const char* refused : {"1e-310,1", "1e400,1", "1e-400,1"}) {
+  for (const char* refused : {"1e400,1", "5,-1e400"}) {
     const ProgramRun run = runChain(heater, std::string(refused) + "\n");
     EXPECT_EQ(run.status, 1) << refused;
     EXPECT_NE(run.err.find("is not a number"), std::string::npos) << refused;
+  }
+  const ProgramRun tiny = runChain(heater, "1e-310,2.5\n4.9e-324,2.5\n1e-400,2.5\n0,2.5\n");
+  ASSERT_EQ(tiny.status, 0) << tiny.err;
+  const std::string atZero = tiny.out.substr(0, tiny.out.find('\n') + 1);
+  EXPECT_EQ(tiny.out, atZero + atZero + atZero + atZero);
+  const ProgramRun tinyUniverses = runChain(heater + " -i 1e-310,10 -i 1e-310,10 -o 2.2e-310,100", "5,2.5\n");
+  ASSERT_EQ(tinyUniverses.status, 0) << tinyUniverses.err;
+  EXPECT_EQ(tinyUniverses.out, runChain(heater + " -i 0,10 -i 0,10 -o 0,100", "5,2.5\n").out);
+  for (const char* option : {"-i 0,1e400", "-o -1e999,100"}) {
+    const ProgramRun run = runChain(heater + " " + option, "5,2.5\n");
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_NE(run.err.find("needs LOW,HIGH"), std::string::npos) << option;
   }
 }
 
