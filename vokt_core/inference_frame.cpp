@@ -18,20 +18,16 @@ FrameScratch keptFrameScratch;
 std::atomic<bool> keptFrameScratchInUse(false);
 // Once the kept scratch has ended, it stays in use: later calls get their own.
 EndMarker keptFrameScratchEnd(keptFrameScratchInUse);
+// The FrameScratchHold objects that live.
+std::atomic<int> keptFrameScratchHolds(0);
 
 // Kept scratch larger than this is given back after the call that used it.
 const size_t keptScratchLimit = size_t(1) << 20;
 
-// Gives back scratch larger than the limit.
+// Gives back scratch larger than the limit, unless a hold keeps it.
 void giveBackWhenLarge(FrameScratch& scratch) {
-  if (scratch.bytes() > keptScratchLimit) scratch.release();
-}
-
-// The rule column of `variable`; a column shorter than the rules stops at the
-// index check.
-const int* ruleColumn(CVariable* variable, int ruleCount) {
-  if (ruleCount > 0) variable->m_ruleTerms.at(ruleCount - 1);
-  return variable->m_ruleTerms.m_items;
+  if (scratch.bytes() > keptScratchLimit && keptFrameScratchHolds.load(std::memory_order_relaxed) == 0)
+    scratch.release();
 }
 
 // The grid point of one input, found once for each grid that the meanings
@@ -145,25 +141,19 @@ CVariable* inferredSuccedent(CRuleBase* rb) {
   return succedent;
 }
 
-void indexRules(CRuleBase& rb, RuleIndex& index, std::vector<const int*>& columns) {
-  const int antecedents = rb.m_antecedents.m_nSize;
-  const int rules = rb.ruleCount();
-  columns.resize(antecedents);
-  for (int i = 0; i < antecedents; ++i)
-    columns[i] = ruleColumn(static_cast<CVariable*>(rb.m_antecedents.at(i)), rules);
-  if (!index.builtFrom(columns.data(), antecedents, rules))
-    index.build(rb, columns.data(), antecedents, rules);
+FrameScratchHold::FrameScratchHold() { ++keptFrameScratchHolds; }
+
+FrameScratchHold::~FrameScratchHold() {
+  if (--keptFrameScratchHolds > 0) return;
+  // A call using the scratch now gives it back itself.
+  if (keptFrameScratchInUse.exchange(true, std::memory_order_acquire)) return;
+  giveBackWhenLarge(keptFrameScratch);
+  keptFrameScratchInUse.store(false, std::memory_order_release);
 }
 
-HeldFrameScratch::HeldFrameScratch() : m_scratch(keptFrameScratch, keptFrameScratchInUse) {}
-
-HeldFrameScratch::~HeldFrameScratch() { giveBackWhenLarge(m_scratch.get()); }
-
 CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult,
-                                         std::unique_ptr<CFuzzyDiscreteSet>* kept, HeldFrameScratch* held)
-    : m_scratch(held != nullptr
-                    ? ReusedScratch<FrameScratch>(held->scratch(), ReusedScratch<FrameScratch>::Borrow())
-                    : ReusedScratch<FrameScratch>(keptFrameScratch, keptFrameScratchInUse)),
+                                         std::unique_ptr<CFuzzyDiscreteSet>* kept)
+    : m_scratch(keptFrameScratch, keptFrameScratchInUse),
       m_rb(rb),
       m_inputs(static_cast<const double*>(inputs)),
       m_succedent(inferredSuccedent(rb)) {
@@ -178,7 +168,7 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
 
   FrameScratch& scratch = m_scratch.get();
   scratch.owner = rb;
-  indexRules(*rb, scratch.index, scratch.columns);
+  indexRules(*rb, m_ruleCount, scratch.index, scratch.columns);
 
   const CInterval& context = m_succedent->context();
   if (!keepResult) {
@@ -204,9 +194,7 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
   if (pivot >= 0) findActiveRules(pivot);
 }
 
-CrispInferenceFrame::~CrispInferenceFrame() {
-  if (!m_scratch.borrowed()) giveBackWhenLarge(m_scratch.get());
-}
+CrispInferenceFrame::~CrispInferenceFrame() { giveBackWhenLarge(m_scratch.get()); }
 
 int CrispInferenceFrame::readTermDegrees() {
   FrameScratch& scratch = m_scratch.get();

@@ -157,24 +157,31 @@ struct FrameScratch {
 // going away.
 void releaseInferenceScratch(const CRuleBase* ruleBase);
 
-// Indexes rb's rules in `index`, unless it was built from their columns
-// already; `columns` receives the columns.
-void indexRules(CRuleBase& rb, RuleIndex& index, std::vector<const int*>& columns);
+// Indexes rb's `rules` rules (its rule count) in `index`, unless it was
+// built from their columns already; `columns` receives the columns. A column
+// shorter than the rules stops at the index check.
+inline void indexRules(CRuleBase& rb, int rules, RuleIndex& index, std::vector<const int*>& columns) {
+  const int antecedents = rb.m_antecedents.m_nSize;
+  columns.resize(antecedents);
+  for (int i = 0; i < antecedents; ++i) {
+    CTypedArray<int>& column = static_cast<CVariable*>(rb.m_antecedents.at(i))->m_ruleTerms;
+    if (rules > 0) column.at(rules - 1);
+    columns[i] = column.m_items;
+  }
+  if (!index.builtFrom(columns.data(), antecedents, rules))
+    index.build(rb, columns.data(), antecedents, rules);
+}
 
-// The frame's scratch held for the frames of one call that infers at many
-// points, so that what they reuse is kept from point to point however
-// large it grows; given back when the call ends, as after a frame.
-class HeldFrameScratch {
+// While one lives, the kept scratch is not given back after a frame however
+// large it grows, so that the frames of a call that infers at many points
+// reuse what they keep from point to point; when the last one ends, the
+// scratch is given back as after a frame.
+class FrameScratchHold {
  public:
-  HeldFrameScratch();
-  ~HeldFrameScratch();
-  HeldFrameScratch(const HeldFrameScratch&) = delete;
-  HeldFrameScratch& operator=(const HeldFrameScratch&) = delete;
-
-  const ReusedScratch<FrameScratch>& scratch() const { return m_scratch; }
-
- private:
-  ReusedScratch<FrameScratch> m_scratch;
+  FrameScratchHold();
+  ~FrameScratchHold();
+  FrameScratchHold(const FrameScratchHold&) = delete;
+  FrameScratchHold& operator=(const FrameScratchHold&) = delete;
 };
 
 // One call of a crisp set-returning method: checks the rule base, stores the
@@ -187,9 +194,8 @@ class CrispInferenceFrame {
   // With `keepResult` the result is a set kept in `*kept`, or with the
   // scratch storage when `kept` is null: made anew there only when it does
   // not lie on the succedent's grid, and never marked temporary. Else a new set.
-  // With `held` the frame works in that scratch.
   CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult = false,
-                      std::unique_ptr<CFuzzyDiscreteSet>* kept = nullptr, HeldFrameScratch* held = nullptr);
+                      std::unique_ptr<CFuzzyDiscreteSet>* kept = nullptr);
   ~CrispInferenceFrame();
   CrispInferenceFrame(const CrispInferenceFrame&) = delete;
   CrispInferenceFrame& operator=(const CrispInferenceFrame&) = delete;
@@ -262,9 +268,8 @@ CrispMethodBody crispMethodBody(InferenceMethod method);
 
 // Infers with `body` into the kept result and returns value(rb, result).
 template <typename Value>
-double inferIntoKept(CRuleBase* rb, const double* inputs, CrispMethodBody body, Value value,
-                     HeldFrameScratch* held = nullptr) {
-  CrispInferenceFrame frame(rb, inputs, true, nullptr, held);
+double inferIntoKept(CRuleBase* rb, const double* inputs, CrispMethodBody body, Value value) {
+  CrispInferenceFrame frame(rb, inputs, true);
   body(frame);
   return value(rb, *frame.finish());
 }

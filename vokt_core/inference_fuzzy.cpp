@@ -96,7 +96,7 @@ PlannedWalk planWalk(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs, const Work
     }
   }
   std::vector<const int*> columns;
-  indexRules(*rb, walk.index, columns);
+  indexRules(*rb, rb->ruleCount(), walk.index, columns);
   walk.work = measureGrid(model, *rb, walk.index, observedCounts(rb, walk));
   return walk;
 }

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,7 +127,7 @@ GridCounts gridCounts(CRuleBase* rb, const std::vector<Axis>& axes, const RuleIn
 GridWork workOver(CRuleBase* rb, const std::vector<Axis>& axes, CrispMethodBody body, bool firing) {
   RuleIndex index;
   std::vector<const int*> columns;
-  indexRules(*rb, index, columns);
+  indexRules(*rb, rb->ruleCount(), index, columns);
   return measureGrid(smoothingModel(body), *rb, index, gridCounts(rb, axes, index, firing));
 }
 
@@ -138,20 +137,6 @@ void requireSmoothingWork(CRuleBase* rb, const std::vector<Axis>& axes, CrispMet
   requireWorkLimit(workOver(rb, axes, body, firing), smoothingModel(body), *rb, "smoothing",
                    "grid points around the inputs");
 }
-
-// The frame's scratch, held over the points of a call by a method built on
-// this library's crisp frame. Any other method (a program's own, or another
-// library's copy of one of these) uses the scratch it finds at each point.
-class PointScratch {
- public:
-  explicit PointScratch(CrispMethodBody body) {
-    if (body != nullptr) m_held.emplace();
-  }
-  HeldFrameScratch* held() { return m_held ? &*m_held : nullptr; }
-
- private:
-  std::optional<HeldFrameScratch> m_held;
-};
 
 // Makes the axis's values and their degrees.
 void makeValues(Axis& axis) {
@@ -179,9 +164,10 @@ double smallest(double weight, double degree) { return degree < weight ? degree 
 // fastest, or 0 when the weights sum to 0 or the grid is empty. `point`
 // holds one value per axis and is left at the last grid point, which is
 // always inferred; any other point of weight 0 adds exactly 0 to both sums
-// and is not inferred.
+// and is not inferred. The inferences keep their scratch from point to point.
 template <typename Infer>
 double weightedMean(const std::vector<Axis>& axes, double* point, Weighing weighing, Infer infer) {
+  const FrameScratchHold hold;
   const size_t m = axes.size();
   for (const Axis& axis : axes)
     if (axis.values.empty()) return 0;
@@ -254,8 +240,8 @@ std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, d
 // the crisp frame infers into the kept result, any other returns a new set.
 template <typename Value>
 double inferredValue(CRuleBase* rb, InferenceMethod method, CrispMethodBody body, const double* point,
-                     Value value, PointScratch& scratch) {
-  if (body != nullptr) return inferIntoKept(rb, point, body, value, scratch.held());
+                     Value value) {
+  if (body != nullptr) return inferIntoKept(rb, point, body, value);
   std::unique_ptr<CFuzzyDiscreteSet> set(method(rb, point));
   return value(rb, *set);
 }
@@ -265,9 +251,8 @@ double inferredValue(CRuleBase* rb, InferenceMethod method, CrispMethodBody body
 // at the sample that the value's share of the context gives, cut to the
 // samples.
 CFuzzyDiscreteSet* smoothedDeduction(CRuleBase* rb, const std::vector<Axis>& axes, double* point) {
-  PointScratch scratch(perceptionBasedDeduction);
-  const double v = weightedMean(axes, point, smallest, [rb, &scratch](const double* p) {
-    return inferredValue(rb, LLogInfPreCrisp, perceptionBasedDeduction, p, lingExprVoktValue, scratch);
+  const double v = weightedMean(axes, point, smallest, [rb](const double* p) {
+    return inferredValue(rb, LLogInfPreCrisp, perceptionBasedDeduction, p, lingExprVoktValue);
   });
   const CVariable& succedent = *rb->variableAt(~0);
   const int n = succedent.m_discretization;
@@ -301,9 +286,8 @@ double smoothedLingExprValue(CRuleBase* rb, const double* centre) {
   const CrispMethodBody body = crispMethodBody(method);
   const std::vector<Axis> axes = axesAround(rb, centre, stepShrink, gridSteps(*rb), body);
   std::vector<double> point(axes.size());
-  PointScratch scratch(body);
-  return weightedMean(axes, point.data(), product, [rb, method, body, &scratch](const double* p) {
-    return inferredValue(rb, method, body, p, simpleLingExprValue, scratch);
+  return weightedMean(axes, point.data(), product, [rb, method, body](const double* p) {
+    return inferredValue(rb, method, body, p, simpleLingExprValue);
   });
 }
 

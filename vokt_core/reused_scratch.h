@@ -13,29 +13,22 @@ template <typename T>
 class ReusedScratch {
  public:
   ReusedScratch(T& kept, std::atomic<bool>& keptInUse)
-      : m_keptInUse(&keptInUse),
+      : m_keptInUse(keptInUse),
         m_own(keptInUse.exchange(true, std::memory_order_acquire) ? new T() : nullptr),
         m_scratch(m_own != nullptr ? *m_own : kept) {}
-  // The storage of `holder`, which holds it for longer: used as it is, and
-  // given back by the holder.
-  struct Borrow {};
-  ReusedScratch(const ReusedScratch& holder, Borrow)
-      : m_keptInUse(nullptr), m_own(nullptr), m_scratch(holder.m_scratch) {}
   ~ReusedScratch() {
     if (m_own != nullptr)
       delete m_own;
-    else if (m_keptInUse != nullptr)
-      m_keptInUse->store(false, std::memory_order_release);
+    else
+      m_keptInUse.store(false, std::memory_order_release);
   }
   ReusedScratch(const ReusedScratch&) = delete;
   ReusedScratch& operator=(const ReusedScratch&) = delete;
 
   T& get() const { return m_scratch; }
-  // Whether the storage is a holder's.
-  bool borrowed() const { return m_keptInUse == nullptr && m_own == nullptr; }
 
  private:
-  std::atomic<bool>* m_keptInUse;  // null for borrowed storage
+  std::atomic<bool>& m_keptInUse;
   T* m_own;
   T& m_scratch;
 };
