@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "chain_model.h"
 #include "esyntax.h"
 #include "fuzzyset.h"
 #include "inference.h"
@@ -88,17 +89,24 @@ std::string ruleText(const Shape& s) {
   return text.str();
 }
 
+// The shape's rule file, removed at the end.
+struct RuleFile {
+  explicit RuleFile(const Shape& s) : path("/tmp/work_limit_bench_" + std::to_string(getpid()) + ".rules") {
+    std::ofstream(path) << ruleText(s);
+  }
+  ~RuleFile() { std::remove(path.c_str()); }
+  const std::string path;
+};
+
 std::unique_ptr<CRuleBase> ruleBase(const Shape& s) {
-  const std::string path = "/tmp/work_limit_bench_" + std::to_string(getpid()) + ".rules";
-  std::ofstream(path) << ruleText(s);
+  const RuleFile file(s);
   std::unique_ptr<CRuleBase> rb(new CRuleBase);
   try {
-    rb->load(path.c_str());
+    rb->load(file.path.c_str());
   } catch (ESyntax* e) {
     std::fprintf(stderr, "%s\n", e->message != nullptr ? e->message : "the rule file does not load");
     std::exit(1);
   }
-  std::remove(path.c_str());
   return rb;
 }
 
@@ -137,6 +145,32 @@ void smoothing(benchmark::State& state, Shape s, int resolution, double at) {
   }
   benchmark::DoNotOptimize(sum);
   reportUnits(state, smoothingWork(rb.get(), x.data()));
+}
+
+// Whole smoothed steps of the block chain at `resolution` with the inputs
+// at `at`: its defuzzification block runs another library's copy of the
+// inference method.
+void chainSmoothing(benchmark::State& state, Shape s, int resolution, double at) {
+  const RuleFile file(s);
+  chain::Chain c(chain::settingsFromRuleFile(file.path), VOKT_MEX_DIR);
+  if (!c.start().ok() || !c.check().ok()) {
+    state.SkipWithError("the chain does not start");
+    return;
+  }
+  CRuleBase* rb = c.ruleBase();
+  rb->m_smoothResolution = resolution;
+  const std::vector<double> x(s.inputs, at);
+  for (auto _ : state) {
+    double y = 0;
+    const host::Status status = c.step(x, y);
+    if (!status.ok()) {
+      state.SkipWithError(status.message().c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(y);
+  }
+  reportUnits(state, smoothingWork(rb, x.data()));
+  c.terminate();
 }
 
 typedef CFuzzyDiscreteSet* (*FuzzyInputMethod)(CRuleBase*, CFuzzyDiscreteSet* const*);
@@ -201,27 +235,24 @@ Shape observed(int inputs, int rules, int terms, Terms lie, int samples, int inp
   return {cnf, inputs, rules, samples, terms, lie, rules < 100 ? rules : 100, inputSamples};
 }
 
-// The whole call just under the limit: smoothing of the wide output with
-// every rule firing, by the method dearest per unit there, at the largest
-// resolution the limit admits.
+// The whole call just under the limit in the shape dearest per unit:
+// LLogInfFuz with one rule that fires everywhere on an output of 101
+// samples, on two inputs observed at all of as many samples as the limit
+// admits.
 void dearestAdmittedCall(benchmark::State& state) {
-  const Shape s = wideOutput(dnfLukasiewicz, 100, 100);
-  std::unique_ptr<CRuleBase> rb = ruleBase(s);
-  const std::vector<double> x(s.inputs, 0.5);
-  int admitted = 1;
-  for (int step = 1 << 20; step > 0; step /= 2) {
-    rb->m_smoothResolution = admitted + step;
-    if (!(smoothingWork(rb.get(), x.data()).total > static_cast<uint64_t>(WORK_LIMIT))) admitted += step;
-  }
-  rb->m_smoothResolution = admitted;
-  state.counters["resolution"] = admitted;
-  double sum = 0;
-  for (auto _ : state) {
-    std::vector<double> inputs = x;
-    if (refused(state, [&] { sum += rb->evaluate(inputs.data()); })) return;
-  }
-  benchmark::DoNotOptimize(sum);
-  reportUnits(state, smoothingWork(rb.get(), x.data()));
+  const auto shape = [](int samples) { return observed(2, 1, 1, Terms::wide, 101, samples); };
+  const auto units = [&](int samples) {
+    std::unique_ptr<CRuleBase> rb = ruleBase(shape(samples));
+    const std::vector<double> half(samples, 0.5);
+    CFuzzyDiscreteSet observation(samples, half.data(), 0, 1);
+    const std::vector<CFuzzyDiscreteSet*> inputs(2, &observation);
+    return fuzzyInputWork(rb.get(), inputs.data(), implicationTupleModel).total;
+  };
+  int admitted = 2;
+  for (int step = 1 << 16; step > 0; step /= 2)
+    if (!(units(admitted + step) > static_cast<uint64_t>(WORK_LIMIT))) admitted += step;
+  state.counters["samples"] = admitted;
+  implication(state, shape(admitted));
 }
 
 }  // namespace
@@ -281,6 +312,22 @@ BENCHMARK_CAPTURE(smoothing, CNF_silent_rules_3_inputs, silentRules(3, 1000, 10)
 BENCHMARK_CAPTURE(smoothing, CNF_silent_terms, silentRules(2, 10000, 100), 20, 0.5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(smoothing, CNF_silent_8_inputs, silentRules(8, 100, 100), 3, 0.5)
+    ->Unit(benchmark::kMillisecond);
+// Smoothing in the block chain.
+BENCHMARK_CAPTURE(chainSmoothing, PBLD_3x5_terms, ordinary(pbld, 3, 5), 40, 0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(chainSmoothing, CNF_3x5_terms, ordinary(cnf, 3, 5), 40, 0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(chainSmoothing, DNF_luk_2x7_terms, ordinary(dnfLukasiewicz, 2, 7), 100, 0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(chainSmoothing, PBLD_5_inputs_one_rule_low_ends, oneRule(pbld, 5, 11), 40, 0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(chainSmoothing, CNF_every_rule, everyRule(cnf, 1, 1000, 101), 100, 0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(chainSmoothing, DNF_min_wide_output, wideOutput(dnfMinimum, 100, 100), 5, 0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(chainSmoothing, CNF_silent_rules, silentRules(1, 100000, 1), 100, 0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(chainSmoothing, CNF_silent_rules_3_inputs, silentRules(3, 30000, 40), 10, 0.5)
     ->Unit(benchmark::kMillisecond);
 // Fuzzy-input inference.
 BENCHMARK_CAPTURE(implication, ordinary, observed(2, 25, 5, Terms::partition, 301, 101))

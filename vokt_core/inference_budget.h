@@ -31,11 +31,13 @@ struct WorkModel {
   // Each rule visited at a point, per input: the rules of the terms above 0
   // of the input whose terms have the fewest rules.
   uint64_t visitInput;
-  // Each rule firing at a point: so much, and so much more per input and per
-  // output sample.
+  // Each rule firing at a point: so much, and so much more per input, per
+  // output sample where its conclusion may be above 0 and per other output
+  // sample.
   uint64_t firing;
   uint64_t firingInput;
   uint64_t firingSample;
+  uint64_t outsideSample;
 };
 
 // Smoothing at a point of its grid: one crisp inference by `body` and its

@@ -637,8 +637,8 @@ std::string smoothedRuleText(const char* inference, int inputs, int rules, int s
 // universes, where its grid is smallest, make too much work with no rule
 // firing (six inputs: 41^6 grid points there; four inputs of 40 rules on
 // 100000 output samples), else at the row whose grid does (three inputs of
-// 300 rules on 3001 output samples: 41^3 points at the low ends, 81^3 in the
-// middle, where 17 of the rules fire at a point on average).
+// 300 rules on 100000 output samples: 41^3 points at the low ends, 81^3 in
+// the middle, where 17 of the rules fire at a point on average).
 TEST(ChainProgram, RefusesSmoothingPastItsWorkLimitBeforeInferring) {
   const std::string limit = " work units, more than the limit of 60000000000 (";
   const std::string everySample =
@@ -649,12 +649,12 @@ TEST(ChainProgram, RefusesSmoothingPastItsWorkLimitBeforeInferring) {
     std::string work;
   } beforeTheRows[] = {
       {smoothedRuleText("Logical_Deduction", 6, 2, 11),
-       "1617410494061" + limit +
-           "4750104241 grid points around the inputs with 0 rule firings, 341 units each on average for 2 "
+       "2258674566596" + limit +
+           "4750104241 grid points around the inputs with 0 rule firings, 476 units each on average for 2 "
            "rules, 11 output samples and 6 inputs)"},
       {smoothedRuleText("Fuzzy_Approximation-logical", 4, 40, 100000),
-       "284458056826" + limit +
-           "2825761 grid points around the inputs with 0 rule firings, 100666 units each on average for 40 "
+       "285057118158" + limit +
+           "2825761 grid points around the inputs with 0 rule firings, 100878 units each on average for 40 "
            "rules, 100000 output samples and 4 inputs)"},
   };
   for (const auto& c : beforeTheRows) {
@@ -663,14 +663,14 @@ TEST(ChainProgram, RefusesSmoothingPastItsWorkLimitBeforeInferring) {
                                   "timeout 10 " VOKT_CHAIN_PROGRAM);
   }
   const chaintest::TempFile rules("smoothed.rules",
-                                  smoothedRuleText("Fuzzy_Approximation-logical", 3, 300, 3001));
+                                  smoothedRuleText("Fuzzy_Approximation-logical", 3, 300, 100000));
   const ProgramRun run = runChain("-r " + rules.path(), "0.5,0.5,0.5\n", "timeout 10 " VOKT_CHAIN_PROGRAM);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(
       run.err,
-      "vokt-chain: line 1: Block 'defuzzyfication', mdlOutputs: smoothing would need 83819083919" + limit +
-          "531441 grid points around the inputs with 9038700 rule firings, 157721 units each on average "
-          "for 300 rules, 3001 output samples and 3 inputs)\n");
+      "vokt-chain: line 1: Block 'defuzzyfication', mdlOutputs: smoothing would need 2762830315062" + limit +
+          "531441 grid points around the inputs with 9038700 rule firings, 5198753 units each on average "
+          "for 300 rules, 100000 output samples and 3 inputs)\n");
   EXPECT_EQ(run.out, "");
 }
 

@@ -160,11 +160,11 @@ TEST(WorkMeasure, SmoothingCountsOnlyTheRulesThatCanFire) {
   const std::vector<double> near = stretch(11, 4, 6), far = stretch(11, 0, 1);
   rules.setMeaning(0, new CFuzzyDiscreteSet(11, near.data(), 0, 1));
   double x = 0.5;
-  // 81 points of 100615 units, 113400 firings of 600032 units and a visit
+  // 81 points of 100643 units, 113400 firings of 600032 units and a visit
   // each.
   EXPECT_EQ(
-      "smoothing would need 68051892015 work units, more than the limit of 60000000000 (81 grid points "
-      "around the inputs with 113400 rule firings, 840146815 units each on average for 1400 rules, 100000 "
+      "smoothing would need 68051894283 work units, more than the limit of 60000000000 (81 grid points "
+      "around the inputs with 113400 rule firings, 840146843 units each on average for 1400 rules, 100000 "
       "output samples and 1 input)",
       refusal([&] { rules.rb.evaluate(&x); }));
   rules.setMeaning(0, new CFuzzyDiscreteSet(11, far.data(), 0, 1));

@@ -426,7 +426,7 @@ struct WideGrids {
 };
 
 // Work past the limit is refused before the walk: 4800060000 tuples of
-// 37.25 units each (LLogInfFuz: 1 rule firing everywhere, 3 output samples,
+// 39.5 units each (LLogInfFuz: 1 rule firing everywhere, 3 output samples,
 // 2 inputs) or of 12.5 units each (LZadInfFuz: 1 rule, 2 inputs). Only
 // tuples where every observation is above 0 count, so the same grids
 // observed at two samples of the first input are walked.
@@ -445,8 +445,8 @@ TEST(FuzzyInputInference, RefusesMoreWorkThanTheLimitAtTheTuplesOfObservedSample
     FuzzyInputMethod method;
     std::string refusal;
   } cases[] = {
-      {LLogInfFuz, "178802235000" + tuples +
-                       " with 4800060000 rule firings, 38 units each on average for 1 rule, 3 output "
+      {LLogInfFuz, "189602370000" + tuples +
+                       " with 4800060000 rule firings, 40 units each on average for 1 rule, 3 output "
                        "samples and 2 inputs)"},
       {LZadInfFuz, "60000750000" + tuples + ", 13 units each on average for 1 rule and 2 inputs)"},
   };

@@ -244,9 +244,9 @@ CFuzzyDiscreteSet* stoppingAtFirstInference(CRuleBase* rb, const void* inputs) {
 // A grid whose work passes the limit is refused before anything is inferred
 // or stored, with the exact counts however large; a grid of work at the
 // limit or below is inferred. Without rules, with 5 output samples and a
-// method of its own, a point takes 122.5 units and 16 per input. Inputs at 0
+// method of its own, a point takes 202.5 units and 24 per input. Inputs at 0
 // cut the neighbourhood in half: 41 values per axis at the default
-// resolution, 133 at resolution 332 and 134 at 333, the first of weight 1.
+// resolution, 119 at resolution 297 and 120 at 298, the first of weight 1.
 // The grid's size comes from the neighbourhood and the step, not from
 // counting its values, so that a refusal comes at once however large the
 // resolution. The refusal of the least work, as if no rule fired, refuses
@@ -257,8 +257,8 @@ TEST(SmoothDeffuzLingExpr, RefusesMoreWorkThanTheLimitBeforeInferring) {
   };
   ASSERT_EQ(81u, valuesPerAxis(0.5, 100));
   ASSERT_EQ(41u, valuesPerAxis(0, 100));
-  ASSERT_EQ(133u, valuesPerAxis(0, 332));
-  ASSERT_EQ(134u, valuesPerAxis(0, 333));
+  ASSERT_EQ(119u, valuesPerAxis(0, 297));
+  ASSERT_EQ(120u, valuesPerAxis(0, 298));
   struct Case {
     int antecedents;
     double input;
@@ -268,21 +268,21 @@ TEST(SmoothDeffuzLingExpr, RefusesMoreWorkThanTheLimitBeforeInferring) {
   const std::string noRules = "0 rule firings";
   const Case cases[] = {
       {5, 0.5, 100,
-       overTheLimit("706073841203", "3486784401", noRules, "203", "0 rules, 5 output samples and 5 inputs")},
+       overTheLimit("1124487969323", "3486784401", noRules, "323", "0 rules, 5 output samples and 5 inputs")},
       {6, 0, 100,
-       overTheLimit("1037897776659", "4750104241", noRules, "219", "0 rules, 5 output samples and 6 inputs")},
+       overTheLimit("1645911119507", "4750104241", noRules, "347", "0 rules, 5 output samples and 6 inputs")},
       // 41^13, past 64 bits
       {13, 0, 100,
-       overTheLimit("305746575315112004490591", "925103102315013629321", noRules, "331",
+       overTheLimit("475965546141074512285655", "925103102315013629321", noRules, "515",
                     "0 rules, 5 output samples and 13 inputs")},
-      {4, 0, 333,
-       overTheLimit("60130945064", "322417936", noRules, "187", "0 rules, 5 output samples and 4 inputs")},
-      {4, 0, 332, "inferred"},  // 133^4 x 186.5 = 58355984466.5 units
+      {4, 0, 298,
+       overTheLimit("61896960000", "207360000", noRules, "299", "0 rules, 5 output samples and 4 inputs")},
+      {4, 0, 297, "inferred"},  // 119^4 x 298.5 = 59859375418.5 units
       // 1719706625 values per axis
       {8, 0.5, INT_MAX,
-       overTheLimit("19162079822309844361718355872842251767397357721238583031340271234512329101563",
+       overTheLimit("30177407145314305791209147272799474340272485513088307408637672662734985351563",
                     "76495328631975426593686051388591823422743942998956419286787509918212890625", noRules,
-                    "251", "0 rules, 5 output samples and 8 inputs")},
+                    "395", "0 rules, 5 output samples and 8 inputs")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.antecedents);
@@ -505,9 +505,9 @@ TEST(SmoothLogicalDeduction, RefusesMoreWorkThanTheLimitBeforeInferring) {
   }
   deduction.rb.m_inputs[0] = 0.25;
   const std::vector<double> x(11, 0.0);
-  // 6^11 points of 394.75 units, 59.5 more for the rule firing there and 11
+  // 6^11 points of 502.75 units, 59.5 more for the rule firing there and 11
   // for visiting it.
-  EXPECT_EQ(overTheLimit("168791330304", "362797056", "362797056 rule firings", "466",
+  EXPECT_EQ(overTheLimit("207973412352", "362797056", "362797056 rule firings", "574",
                          "1 rule, 5 output samples and 11 inputs"),
             refusal([&] { delete SmoothLogicalDeduction(&deduction.rb, x.data()); }));
   EXPECT_EQ(0.25, deduction.rb.m_inputs[0]);
