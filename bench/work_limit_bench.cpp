@@ -1,13 +1,14 @@
 // The work limit's measure against the time it stands for: each benchmark
 // runs whole calls of a method that evaluates the rules at many points
-// (smoothed defuzzification, fuzzy-input inference) and reports beside the
-// time of a call the work units that the measure counts for it (`units`)
-// and the time of one unit (`per_unit`). The shapes: ordinary rule bases, in
-// which a few rules fire at each point; rule bases whose every rule fires
-// everywhere; wide outputs; many rules, terms or inputs of which none fires.
-// WORK_LIMIT times the dearest per_unit is the longest call admitted, and
-// `dearestAdmittedCall` runs one whole call just under the limit in the
-// shape dearest per unit.
+// (smoothed defuzzification, in the library and in smoothed steps of the
+// block chain; fuzzy-input inference) and reports beside the time of a call
+// the work units that the measure counts for it (`units`), its points and
+// rule firings, and the time of one unit (`per_unit`). The shapes: ordinary
+// rule bases, in which a few rules fire at each point; rule bases whose
+// every rule fires everywhere; wide outputs; many rules, terms or inputs of
+// which none fires. WORK_LIMIT times the dearest per_unit is the longest
+// call admitted, and `dearestAdmittedCall` runs one whole call just under
+// the limit in the shape dearest per unit.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -133,9 +133,10 @@ CRuleBase::evaluate of the core library.
 Row 7 runs the inference method again at 81 points around every input (a
 tenth of its universe to either side): 81 inferences per sample for one
 input, 6561 for two. It needs an inference method that gives a fuzzy set,
-and a call whose work (grid points times rules times output samples,
-roughly) stays within its limit: one and two inputs, three with about a
-hundred rules on 301 output samples; more is refused.
+and a call whose work (roughly, the grid points times the output samples
+that the rules firing there write) stays within its limit: one to three
+inputs with hundreds of rules, four with a rule or two firing at a point;
+more is refused.
 
 Errors end the run with exit status 1 and name where they come from: the
 rule file, with the part of it that the reader stopped at, for an error of

@@ -15,6 +15,8 @@
 
 namespace {
 
+const uint64_t sixteenths = 16;
+
 // A cost of `n` work units, in sixteenths.
 constexpr uint64_t units(double n) { return static_cast<uint64_t>(n * sixteenths); }
 
@@ -35,7 +37,7 @@ constexpr WorkModel smoothingPoint(double point, double ruleInput, double firing
 const WorkModel pbldPoint = smoothingPoint(80, 0.1875, 1.5, 0);
 const WorkModel dnfPoint = smoothingPoint(80, 0.1875, 3, 0);
 const WorkModel cnfPoint = smoothingPoint(80, 0.1875, 3, 0.5);
-const WorkModel foreignPoint = smoothingPoint(200, 2, 3, 0.5);
+const WorkModel foreignPoint = smoothingPoint(200, 2.5, 3, 0.5);
 
 // Outputs beyond this many samples no longer fit a core's cache beside the
 // rules' conclusions: their samples come from memory, which other programs
@@ -46,8 +48,9 @@ const uint64_t uncachedSampleCost = 2;
 uint64_t counted(int n) { return n > 0 ? static_cast<uint64_t>(n) : 0; }
 
 // The cost of passing over the output samples once, at a point or for a
-// firing rule. The counts of a rule base stay far from 2^64 in every cost:
-// its rules hold rules x inputs terms, and a grid has fewer than 2^31 samples.
+// firing rule: `inside` of them at one cost, the others at another. The
+// counts of a rule base stay far from 2^64 in every cost: its rules hold
+// rules x inputs terms, and a grid has fewer than 2^31 samples.
 uint64_t samplesCost(int samples, uint64_t inside, uint64_t perInside, uint64_t perOutside) {
   return (inside * perInside + (counted(samples) - inside) * perOutside) *
          (samples > cachedSamples ? uncachedSampleCost : 1);
@@ -86,7 +89,7 @@ class FiringCosts {
   }
 
  private:
-  static const uint64_t unknown = ~uint64_t(0);
+  static constexpr uint64_t unknown = ~uint64_t(0);
 
   // How many of the conclusion's samples may be above 0.
   uint64_t samplesAbove0(const CFuzzyDiscreteSet& conclusion) const {

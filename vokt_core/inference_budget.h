@@ -19,7 +19,6 @@ class CRuleBase;
 class RuleIndex;
 
 // The costs of a method, in sixteenths of a work unit (see WORK_LIMIT).
-const uint64_t sixteenths = 16;
 struct WorkModel {
   // At each point: so much, and so much more per input, per distinct
   // antecedent term, per rule and input, and per output sample.
@@ -41,8 +40,9 @@ struct WorkModel {
 };
 
 // Smoothing at a point of its grid: one crisp inference by `body` and its
-// defuzzification. A method not built on the crisp frame (null) has the
-// dearest costs, and its rules are taken to fire everywhere.
+// defuzzification. Smoothing takes crisp set-returning methods only, whose
+// rules fire where their terms are above 0; one this library does not know
+// (null) has the dearest costs.
 const WorkModel& smoothingModel(CrispMethodBody body);
 // LLogInfFuz and LZadInfFuz at a tuple of observed samples.
 extern const WorkModel implicationTupleModel;
@@ -65,7 +65,7 @@ struct GridCounts {
 // The work of a call by `model` over the grid `counts`, for rb's rules
 // indexed by `index`.
 struct GridWork {
-  WorkCount total;
+  WorkCount total;  // in work units, rounded up
   WorkCount points;
   WorkCount firings;  // rule firings at all points together
 };

@@ -108,15 +108,18 @@ uint64_t valuesAbove0(const Axis& axis, const CFuzzyDiscreteSet& meaning, const 
   return valuesWithin(axis, universe.low + (first - 1) * step, universe.low + (last + 1) * step);
 }
 
-// The counts of the grid `axes` for rb's rules indexed by `index`: where
-// their terms may be above 0, or, for the least work of a grid, nowhere.
-GridCounts gridCounts(CRuleBase* rb, const std::vector<Axis>& axes, const RuleIndex& index, bool firing) {
+// Where the measure takes the rules to fire: where their terms may be above
+// 0, or, for the least work of a grid, nowhere.
+enum class Firing { whereTermsAre, nowhere };
+
+// The counts of the grid `axes` for rb's rules indexed by `index`.
+GridCounts gridCounts(CRuleBase* rb, const std::vector<Axis>& axes, const RuleIndex& index, Firing firing) {
   GridCounts counts;
   counts.termPoints.resize(index.slotCount());
   const SetClasses classes;
   for (size_t k = 0; k < axes.size(); ++k) {
     counts.lengths.push_back(axes[k].length);
-    if (firing)
+    if (firing == Firing::whereTermsAre)
       for (int s = index.firstSlot(k); s < index.firstSlot(k + 1); ++s)
         counts.termPoints[s] = valuesAbove0(axes[k], *meaningOf(rb, index.valueOf(s)), classes);
   }
@@ -124,7 +127,7 @@ GridCounts gridCounts(CRuleBase* rb, const std::vector<Axis>& axes, const RuleIn
 }
 
 // The work of a call by `body` over `axes`.
-GridWork workOver(CRuleBase* rb, const std::vector<Axis>& axes, CrispMethodBody body, bool firing) {
+GridWork workOver(CRuleBase* rb, const std::vector<Axis>& axes, CrispMethodBody body, Firing firing) {
   RuleIndex index;
   std::vector<const int*> columns;
   indexRules(*rb, rb->ruleCount(), index, columns);
@@ -133,7 +136,7 @@ GridWork workOver(CRuleBase* rb, const std::vector<Axis>& axes, CrispMethodBody 
 
 // Refuses, before any value is made, a call by `body` over `axes` whose work
 // passes the limit.
-void requireSmoothingWork(CRuleBase* rb, const std::vector<Axis>& axes, CrispMethodBody body, bool firing) {
+void requireSmoothingWork(CRuleBase* rb, const std::vector<Axis>& axes, CrispMethodBody body, Firing firing) {
   requireWorkLimit(workOver(rb, axes, body, firing), smoothingModel(body), *rb, "smoothing",
                    "grid points around the inputs");
 }
@@ -231,7 +234,7 @@ std::vector<Axis> plannedAxesAround(CRuleBase* rb, const double* x, double stepS
 std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, double steps,
                              CrispMethodBody body) {
   std::vector<Axis> axes = plannedAxesAround(rb, x, stepShare, steps);
-  requireSmoothingWork(rb, axes, body, true);
+  requireSmoothingWork(rb, axes, body, Firing::whereTermsAre);
   for (Axis& axis : axes) makeValues(axis);
   return axes;
 }
@@ -293,12 +296,12 @@ double smoothedLingExprValue(CRuleBase* rb, const double* centre) {
 
 void requireLeastSmoothingWork(CRuleBase* ruleBase, const double* inputs) {
   requireSmoothingWork(ruleBase, plannedAxesAround(ruleBase, inputs, stepShrink, gridSteps(*ruleBase)),
-                       crispMethodBody(ruleBase->m_infMethod), false);
+                       crispMethodBody(ruleBase->m_infMethod), Firing::nowhere);
 }
 
 GridWork smoothingWork(CRuleBase* rb, const double* inputs) {
   return workOver(rb, plannedAxesAround(rb, inputs, stepShrink, gridSteps(*rb)),
-                  crispMethodBody(rb->m_infMethod), true);
+                  crispMethodBody(rb->m_infMethod), Firing::whereTermsAre);
 }
 
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {

@@ -649,12 +649,12 @@ TEST(ChainProgram, RefusesSmoothingPastItsWorkLimitBeforeInferring) {
     std::string work;
   } beforeTheRows[] = {
       {smoothedRuleText("Logical_Deduction", 6, 2, 11),
-       "2258674566596" + limit +
-           "4750104241 grid points around the inputs with 0 rule firings, 476 units each on average for 2 "
+       "2291925296283" + limit +
+           "4750104241 grid points around the inputs with 0 rule firings, 483 units each on average for 2 "
            "rules, 11 output samples and 6 inputs)"},
       {smoothedRuleText("Fuzzy_Approximation-logical", 4, 40, 100000),
-       "285057118158" + limit +
-           "2825761 grid points around the inputs with 0 rule firings, 100878 units each on average for 40 "
+       "285339694258" + limit +
+           "2825761 grid points around the inputs with 0 rule firings, 100978 units each on average for 40 "
            "rules, 100000 output samples and 4 inputs)"},
   };
   for (const auto& c : beforeTheRows) {
@@ -668,8 +668,8 @@ TEST(ChainProgram, RefusesSmoothingPastItsWorkLimitBeforeInferring) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(
       run.err,
-      "vokt-chain: line 1: Block 'defuzzyfication', mdlOutputs: smoothing would need 2762830315062" + limit +
-          "531441 grid points around the inputs with 9038700 rule firings, 5198753 units each on average "
+      "vokt-chain: line 1: Block 'defuzzyfication', mdlOutputs: smoothing would need 2763149179662" + limit +
+          "531441 grid points around the inputs with 9038700 rule firings, 5199353 units each on average "
           "for 300 rules, 100000 output samples and 3 inputs)\n");
   EXPECT_EQ(run.out, "");
 }
