@@ -74,12 +74,13 @@ class FiringCosts {
   FiringCosts(const WorkModel& m, CRuleBase& rb)
       : m_model(m),
         m_rb(rb),
+        m_conclusions(rb.variableAt(~0)->m_ruleTerms),
         m_samples(outputSamples(rb)),
         m_own(m.firing + counted(rb.m_antecedents.m_nSize) * m.firingInput),
         m_costOfValue(rb.m_values.m_nSize, unknown) {}
 
   uint64_t of(int rule) {
-    const int value = m_rb.variableAt(~0)->m_ruleTerms.at(rule);
+    const int value = m_conclusions.at(rule);
     uint64_t& cost = m_costOfValue[value];
     if (cost == unknown) {
       const uint64_t inside = samplesAbove0(*meaningOf(&m_rb, value));
@@ -100,6 +101,7 @@ class FiringCosts {
 
   const WorkModel& m_model;
   CRuleBase& m_rb;
+  const CTypedArray<int>& m_conclusions;  // succedent 0's rule column
   const int m_samples;
   const uint64_t m_own;
   const SetClasses m_classes;
