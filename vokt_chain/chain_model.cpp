@@ -102,7 +102,7 @@ std::string Chain::smoothingRefusalAtLowEnds() const {
   CRuleBase* rb = ruleBase();
   if (!rb) throw std::logic_error("The chain has no rule base before a check.");
   try {
-    requireSmoothingGrid(rb, m_lowEnds.data());
+    requireLeastSmoothingWork(rb, m_lowEnds.data());
   } catch (ESyntax* error) {
     return qiv::describeSyntaxError(error);
   }

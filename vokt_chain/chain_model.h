@@ -74,7 +74,8 @@ class Chain {
   CRuleBase* ruleBase() const;
   // After a check that passed: the core library's refusal of a smoothed
   // defuzzification at the low ends of the universes, where its grid is
-  // smallest, or empty when its work there is within the limit.
+  // smallest, even if no rule fired there; empty when that least work is
+  // within the limit.
   std::string smoothingRefusalAtLowEnds() const;
   host::Model& model() { return m_model; }
   int bekrin() const { return m_bekrin; }

@@ -133,9 +133,10 @@ CRuleBase::evaluate of the core library.
 Row 7 runs the inference method again at 81 points around every input (a
 tenth of its universe to either side): 81 inferences per sample for one
 input, 6561 for two. It needs an inference method that gives a fuzzy set,
-and a call whose work (grid points times rules times output samples,
-roughly) stays within its limit: one and two inputs, three with about a
-hundred rules on 301 output samples; more is refused.
+and a call whose work (roughly, the grid points times the output samples
+that the rules firing there write) stays within its limit: one to three
+inputs with hundreds of rules, four with a rule or two firing at a point;
+more is refused.
 
 Errors end the run with exit status 1 and name where they come from: the
 rule file, with the part of it that the reader stopped at, for an error of
@@ -193,7 +194,9 @@ bool parseNumber(const std::string& text, double& value) {
   char* end = nullptr;
   errno = 0;
   value = std::strtod(begin, &end);
-  if (end == begin || errno == ERANGE) return false;
+  // The range report of a result below the normal doubles (a subnormal, or
+  // 0) is no failure; only a result that overflows is.
+  if (end == begin || (errno == ERANGE && std::isinf(value))) return false;
   return onlyBlanks(end, last);
 }
 
@@ -422,7 +425,7 @@ void requireInputCount(const Options& o, const chain::Chain& model) {
 }
 
 // A smoothed defuzzification whose work is past the limit even where its
-// grid is smallest.
+// grid is smallest and no rule fires.
 void requireSmoothingWithinLimit(const chain::ChainSettings& settings, const chain::Chain& model) {
   const int row = static_cast<int>(settings.defuzzification);
   const DefuzzificationTableEntry& entry = defuzzificationMethodTable[row - 1];
@@ -431,7 +434,7 @@ void requireSmoothingWithinLimit(const chain::ChainSettings& settings, const cha
   if (!refusal.empty())
     throw std::runtime_error("defuzzification method " + std::to_string(row) + " (" + entry.shortId +
                              ") refuses every sample: at the low ends of the universes, where its grid is "
-                             "smallest, " +
+                             "smallest, and if no rule fired there, " +
                              refusal);
 }
 

@@ -72,15 +72,18 @@ CFuzzyDiscreteSet* zadehInference(CRuleBase* rb, const void* inputs, int32_t tNo
 // Most work that one call of a method evaluating the rules at many points
 // may take: the smoothed methods at the points of their grid around the
 // inputs, the fuzzy-input methods at the tuples of observed samples. Work is
-// counted in units of about the time one rule takes at one output sample
-// (one or two nanoseconds): the number of points times a measure of the
-// work at each, from the numbers of rules, output samples and inputs. A
-// call over the limit is refused with an ESyntax* that names its work and
-// this limit, before any point is evaluated. The limit keeps a call to
-// about a minute at most; bench/work_limit_bench.cpp times the costliest
-// calls it admits, and docs/rule-files.md (section 7) tells users the
-// measures, the limit and why: change them together.
-const long long WORK_LIMIT = 20000000000;
+// counted in units of about a nanosecond of the machine the limit was set
+// on: the work of each point without any rule firing, and of each rule at
+// each point where every one of its antecedent terms may be above 0 (found
+// from the stretch of each term that is above 0 along its axis), from the
+// numbers of rules, terms, inputs and output samples and the samples where
+// each rule's conclusion is above 0. A call over the limit is refused with
+// an ESyntax* that names its work and this limit, before any point is
+// evaluated. The limit keeps a call to about a minute at most;
+// bench/work_limit_bench.cpp sets the measure against the time of calls,
+// and docs/rule-files.md (section 7) tells users the measure, the limit and
+// why: change them together.
+const long long WORK_LIMIT = 60000000000;
 
 // Methods on fuzzy inputs: nAnt one-dimensional sets, input i read by sample
 // index on antecedent variable i's grid. They compose the observations with
@@ -158,9 +161,10 @@ double* MOM(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 // any inference.
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out);
 // The refusal of SmoothDeffuzLingExpr for a grid around the inputs (nAnt
-// doubles, each inside its context) whose work passes WORK_LIMIT, without
-// any inference: returns when the work is within the limit.
-void requireSmoothingGrid(CRuleBase* ruleBase, const double* inputs);
+// doubles, each inside its context) whose work passes WORK_LIMIT even if no
+// rule fired anywhere on it, without any inference: the least work of a call
+// with that grid. Returns when that work is within the limit.
+void requireLeastSmoothingWork(CRuleBase* ruleBase, const double* inputs);
 
 // Shape of a one-dimensional discrete set, as read by the defuzzifications of
 // linguistic expressions.

@@ -1,61 +1,87 @@
 #ifndef VOKT_INFERENCE_BUDGET_H
 #define VOKT_INFERENCE_BUDGET_H
 
-// The work budget of one call of a method that evaluates the rules at many
-// points (internal): the number of points times the work at each, counted
-// in work units of about the time one rule takes at one output sample.
+// The work limit of one call of a method that evaluates the rules at many
+// points (internal). The measure follows what the call does: at each point
+// of its grid the work of the point itself, and for each rule at each point
+// where every one of its antecedent terms may be above 0 the work of the rule
+// firing there. Which rules may fire where is counted in closed form from
+// the stretch of each term that is above 0 along its axis, before any point
+// is evaluated.
 
-#include <cstddef>
+#include <cstdint>
 #include <vector>
 
-#include "inference.h"
+#include "inference_frame.h"
+#include "work_count.h"
 
 class CRuleBase;
+class RuleIndex;
 
-// The work at each point of a call, and the counts it is made of.
-struct PointWork {
-  unsigned long long units;
-  int rules;
-  int samples;  // output samples, or -1 where the measure leaves them out
-  int inputs;
+// The costs of a method, in sixteenths of a work unit (see WORK_LIMIT).
+struct WorkModel {
+  // At each point: so much, and so much more per input, per distinct
+  // antecedent term, per rule and input, and per output sample.
+  uint64_t point;
+  uint64_t input;
+  uint64_t term;
+  uint64_t ruleInput;
+  uint64_t sample;
+  // Each rule visited at a point, per input: the rules of the terms above 0
+  // of the input whose terms have the fewest rules.
+  uint64_t visitInput;
+  // Each rule firing at a point: so much, and so much more per input, per
+  // output sample where its conclusion may be above 0 and per other output
+  // sample.
+  uint64_t firing;
+  uint64_t firingInput;
+  uint64_t firingSample;
+  uint64_t outsideSample;
 };
 
-// One crisp inference and its defuzzification, at a point of the smoothed
-// methods' grid: (rules + 1) x (output samples + 8 x (inputs + 1)) + 64.
-// The rule base has succedent variable 0.
-PointWork crispInferenceWork(CRuleBase& rb);
-// LLogInfFuz at one tuple: (rules + 1) x (output samples + inputs + 1).
-PointWork implicationTupleWork(CRuleBase& rb);
-// LZadInfFuz at one tuple: (rules + 1) x (inputs + 1).
-PointWork conjunctionTupleWork(CRuleBase& rb);
+// Smoothing at a point of its grid: one crisp inference by `body` and its
+// defuzzification. Smoothing takes crisp set-returning methods only, whose
+// rules fire where their terms are above 0; one this library does not know
+// (null) has the dearest costs.
+const WorkModel& smoothingModel(CrispMethodBody body);
+// LLogInfFuz and LZadInfFuz at a tuple of observed samples.
+extern const WorkModel implicationTupleModel;
+extern const WorkModel conjunctionTupleModel;
 
-// Refuses with an ESyntax* a call over a grid whose number of values along
-// each axis is `lengths`: "<work> would need <total> work units, more than
-// the limit of <limit> (<count> <points>, <units> units each for <counts>)".
-[[noreturn]] void refuseWork(const std::vector<size_t>& lengths, const PointWork& each, const char* work,
-                             const char* points);
+// The samples from `first` to `last` hold every degree of `meaning` above 0
+// (first > last when there is none); false when its class may read its
+// degrees otherwise, so that it may be above 0 anywhere.
+bool nonZeroSamples(const CFuzzyDiscreteSet& meaning, const SetClasses& classes, int& first, int& last);
 
-// Refuses, as refuseWork, a call of more work than WORK_LIMIT before any
-// point is evaluated; lengthOf(i) is its grid's number of values along axis
-// i of `axes`.
-template <typename LengthOf>
-void requireWorkBudget(size_t axes, LengthOf lengthOf, const PointWork& each, const char* work,
-                       const char* points) {
-  for (size_t i = 0; i < axes; ++i)
-    if (lengthOf(i) == 0) return;
-  const unsigned long long limit = WORK_LIMIT;
-  // Without overflow: the total so far is at least 1 and at most the limit.
-  unsigned long long total = each.units;
-  bool within = total <= limit;
-  for (size_t i = 0; i < axes && within; ++i) {
-    const size_t length = lengthOf(i);
-    within = length <= limit / total;
-    total *= within ? length : 1;
-  }
-  if (within) return;
-  std::vector<size_t> lengths(axes);
-  for (size_t i = 0; i < axes; ++i) lengths[i] = lengthOf(i);
-  refuseWork(lengths, each, work, points);
-}
+// A call's grid as its measure reads it: the number of points along each
+// axis (one per antecedent), and per slot of the rule index (a distinct
+// antecedent term) the number of points of its axis at which it may be
+// above 0.
+struct GridCounts {
+  std::vector<uint64_t> lengths;
+  std::vector<uint64_t> termPoints;
+};
+
+// The work of a call by `model` over the grid `counts`, for rb's rules
+// indexed by `index`.
+struct GridWork {
+  WorkCount total;  // in work units, rounded up
+  WorkCount points;
+  WorkCount firings;  // rule firings at all points together
+};
+GridWork measureGrid(const WorkModel& model, CRuleBase& rb, const RuleIndex& index, const GridCounts& counts);
+
+// The work of SmoothDeffuzLingExpr around the inputs, and of LLogInfFuz
+// (implicationTupleModel) or LZadInfFuz (conjunctionTupleModel) on the
+// inputs, as their refusals count it.
+GridWork smoothingWork(CRuleBase* rb, const double* inputs);
+GridWork fuzzyInputWork(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs, const WorkModel& model);
+
+// Refuses with an ESyntax* a call whose work passes WORK_LIMIT, before any
+// point is evaluated: "<name> would need <total> work units, more than the
+// limit of <limit> (<count> <points> with <firings> rule firings, <units>
+// units each on average for <counts>)".
+void requireWorkLimit(const GridWork& work, const WorkModel& model, CRuleBase& rb, const char* name,
+                      const char* points);
 
 #endif

@@ -19,15 +19,16 @@ FrameScratch keptFrameScratch;
 std::atomic<bool> keptFrameScratchInUse(false);
 // Once the kept scratch has ended, it stays in use: later calls get their own.
 EndMarker keptFrameScratchEnd(keptFrameScratchInUse);
+// The FrameScratchHold objects that live.
+std::atomic<int> keptFrameScratchHolds(0);
 
-// Kept scratch larger than this is given back after the call.
+// Kept scratch larger than this is given back after the call that used it.
 const size_t keptScratchLimit = size_t(1) << 20;
 
-// The rule column of `variable`; a column shorter than the rules stops at the
-// index check.
-const int* ruleColumn(CVariable* variable, int ruleCount) {
-  if (ruleCount > 0) variable->m_ruleTerms.at(ruleCount - 1);
-  return variable->m_ruleTerms.m_items;
+// Gives back scratch larger than the limit, unless a hold keeps it.
+void giveBackWhenLarge(FrameScratch& scratch) {
+  if (scratch.bytes() > keptScratchLimit && keptFrameScratchHolds.load(std::memory_order_relaxed) == 0)
+    scratch.release();
 }
 
 // The grid point of one input, found once for each grid that the meanings
@@ -146,6 +147,16 @@ CVariable* inferredSuccedent(CRuleBase* rb) {
   return succedent;
 }
 
+FrameScratchHold::FrameScratchHold() { ++keptFrameScratchHolds; }
+
+FrameScratchHold::~FrameScratchHold() {
+  if (--keptFrameScratchHolds > 0) return;
+  // A call using the scratch now gives it back itself.
+  if (keptFrameScratchInUse.exchange(true, std::memory_order_acquire)) return;
+  giveBackWhenLarge(keptFrameScratch);
+  keptFrameScratchInUse.store(false, std::memory_order_release);
+}
+
 CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool keepResult,
                                          std::unique_ptr<CFuzzyDiscreteSet>* kept)
     : m_scratch(keptFrameScratch, keptFrameScratchInUse),
@@ -163,11 +174,7 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
 
   FrameScratch& scratch = m_scratch.get();
   scratch.owner = rb;
-  scratch.columns.resize(m_antecedentCount);
-  for (int i = 0; i < m_antecedentCount; ++i)
-    scratch.columns[i] = ruleColumn(static_cast<CVariable*>(rb->m_antecedents.at(i)), m_ruleCount);
-  if (!scratch.index.builtFrom(scratch.columns.data(), m_antecedentCount, m_ruleCount))
-    scratch.index.build(*rb, scratch.columns.data(), m_antecedentCount, m_ruleCount);
+  indexRules(*rb, m_ruleCount, scratch.index, scratch.columns);
 
   const CInterval& context = m_succedent->context();
   if (!keepResult) {
@@ -193,10 +200,7 @@ CrispInferenceFrame::CrispInferenceFrame(CRuleBase* rb, const void* inputs, bool
   if (pivot >= 0) findActiveRules(pivot);
 }
 
-CrispInferenceFrame::~CrispInferenceFrame() {
-  FrameScratch& scratch = m_scratch.get();
-  if (scratch.bytes() > keptScratchLimit) scratch.release();
-}
+CrispInferenceFrame::~CrispInferenceFrame() { giveBackWhenLarge(m_scratch.get()); }
 
 int CrispInferenceFrame::readTermDegrees() {
   FrameScratch& scratch = m_scratch.get();

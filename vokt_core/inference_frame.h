@@ -161,6 +161,33 @@ struct FrameScratch {
 // going away.
 void releaseInferenceScratch(const CRuleBase* ruleBase);
 
+// Indexes rb's `rules` rules (its rule count) in `index`, unless it was
+// built from their columns already; `columns` receives the columns. A column
+// shorter than the rules stops at the index check.
+inline void indexRules(CRuleBase& rb, int rules, RuleIndex& index, std::vector<const int*>& columns) {
+  const int antecedents = rb.m_antecedents.m_nSize;
+  columns.resize(antecedents);
+  for (int i = 0; i < antecedents; ++i) {
+    CTypedArray<int>& column = static_cast<CVariable*>(rb.m_antecedents.at(i))->m_ruleTerms;
+    if (rules > 0) column.at(rules - 1);
+    columns[i] = column.m_items;
+  }
+  if (!index.builtFrom(columns.data(), antecedents, rules))
+    index.build(rb, columns.data(), antecedents, rules);
+}
+
+// While one lives, the kept scratch is not given back after a frame however
+// large it grows, so that the frames of a call that infers at many points
+// reuse what they keep from point to point; when the last one ends, the
+// scratch is given back as after a frame.
+class FrameScratchHold {
+ public:
+  FrameScratchHold();
+  ~FrameScratchHold();
+  FrameScratchHold(const FrameScratchHold&) = delete;
+  FrameScratchHold& operator=(const FrameScratchHold&) = delete;
+};
+
 // One call of a crisp set-returning method: checks the rule base, stores the
 // inputs, clears the fired marks, finds the enabled rules whose firing degree
 // is not 0 and builds the result. Each term's degree at its input is read

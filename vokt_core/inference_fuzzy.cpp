@@ -1,8 +1,10 @@
 // Inference from fuzzy observations: the rules composed with the
 // observations over the product grid of the antecedent variables.
 
+#include <algorithm>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "esyntax.h"
@@ -10,6 +12,7 @@
 #include "inference.h"
 #include "inference_budget.h"
 #include "inference_frame.h"
+#include "inference_index.h"
 #include "opers.h"
 #include "rulebase.h"
 #include "universe.h"
@@ -43,6 +46,61 @@ std::vector<double> observedDegrees(const CFuzzyDiscreteSet* observation, const 
   return degrees;
 }
 
+// The samples of each input at which its observation is above 0, in
+// ascending order, with its degrees there; and the work of a walk over their
+// tuples, for the rules indexed by `index`.
+struct PlannedWalk {
+  std::vector<std::vector<int>> samples;
+  std::vector<std::vector<double>> degrees;
+  RuleIndex index;
+  GridWork work;
+};
+
+// How many of the observed samples (in ascending order) a term may be above
+// 0 at.
+uint64_t samplesAbove0(const std::vector<int>& observed, const CFuzzyDiscreteSet& meaning,
+                       const SetClasses& classes) {
+  int first, last;
+  if (!nonZeroSamples(meaning, classes, first, last)) return observed.size();
+  const auto from = std::lower_bound(observed.begin(), observed.end(), first);
+  return std::upper_bound(from, observed.end(), last) - from;
+}
+
+// The counts of the walk's grid.
+GridCounts observedCounts(CRuleBase* rb, const PlannedWalk& walk) {
+  GridCounts counts;
+  counts.termPoints.resize(walk.index.slotCount());
+  const SetClasses classes;
+  for (size_t i = 0; i < walk.samples.size(); ++i) {
+    counts.lengths.push_back(walk.samples[i].size());
+    for (int s = walk.index.firstSlot(i); s < walk.index.firstSlot(i + 1); ++s)
+      counts.termPoints[s] = samplesAbove0(walk.samples[i], *meaningOf(rb, walk.index.valueOf(s)), classes);
+  }
+  return counts;
+}
+
+// The walk of a method by `model` over the inputs; refuses, before reading a
+// degree of a rule, a rule base or inputs that the methods cannot walk.
+PlannedWalk planWalk(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs, const WorkModel& model) {
+  requireGrid(*inferredSuccedent(rb));
+  const int antecedents = rb->m_antecedents.m_nSize;
+  if (antecedents > 0 && inputs == nullptr) refuseInference("fuzzy inputs are missing");
+  PlannedWalk walk{
+      std::vector<std::vector<int>>(antecedents), std::vector<std::vector<double>>(antecedents), {}, {}};
+  for (int i = 0; i < antecedents; ++i) {
+    const std::vector<double> degrees = observedDegrees(inputs[i], *rb->variableAt(i));
+    for (int t = 0; t < static_cast<int>(degrees.size()); ++t) {
+      if (degrees[t] == 0) continue;
+      walk.samples[i].push_back(t);
+      walk.degrees[i].push_back(degrees[t]);
+    }
+  }
+  std::vector<const int*> columns;
+  indexRules(*rb, rb->ruleCount(), walk.index, columns);
+  walk.work = measureGrid(model, *rb, walk.index, observedCounts(rb, walk));
+  return walk;
+}
+
 // The product grid of the antecedents, restricted to the samples where the
 // observations are not 0: a tuple where one of them is 0 has the observation
 // degree 0, which adds nothing to either method's supremum. It holds, per
@@ -51,9 +109,9 @@ std::vector<double> observedDegrees(const CFuzzyDiscreteSet* observation, const 
 // result's grid; every degree is read from its set once per call.
 class ObservedGrid {
  public:
-  // Refuses, before any degree of a rule is read, more tuples than the
-  // limit allows when each takes tupleWork.
-  ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs, PointWork (*tupleWork)(CRuleBase&));
+  // Refuses, before any degree of a rule is read, a walk whose work by
+  // `model` passes the limit.
+  ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs, const WorkModel& model);
 
   int sampleCount() const { return m_sampleCount; }
   int ruleCount() const { return static_cast<int>(m_consequents.size()); }
@@ -81,9 +139,9 @@ class ObservedGrid {
   const double* consequent(int j) const { return &m_degrees[m_consequents[j]]; }
 
  private:
-  // Where the degrees of the meaning of value `value` at `samples` start in
-  // m_degrees; each value's row is stored once per antecedent.
-  size_t rowOf(int value, const std::vector<int>& samples, std::vector<size_t>& rowByValue);
+  // Stores the degrees of the meaning of value `value` at `samples` in
+  // m_degrees; returns where they start.
+  size_t rowOf(int value, const std::vector<int>& samples);
 
   CRuleBase* m_rb;
   CVariable* m_succedent;
@@ -98,55 +156,37 @@ class ObservedGrid {
 
 const size_t noRow = static_cast<size_t>(-1);
 
-ObservedGrid::ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs,
-                           PointWork (*tupleWork)(CRuleBase&))
+ObservedGrid::ObservedGrid(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs, const WorkModel& model)
     : m_rb(rb),
       m_succedent(inferredSuccedent(rb)),
       m_antecedentCount(rb->m_antecedents.m_nSize),
       m_sampleCount(m_succedent->m_discretization) {
-  requireGrid(*m_succedent);
-  if (m_antecedentCount > 0 && inputs == nullptr) refuseInference("fuzzy inputs are missing");
-  const int rules = rb->ruleCount();
-  std::vector<int> enabled;
-  for (int r = 0; r < rules; ++r)
-    if (rb->m_enabled[r] != 0) enabled.push_back(r);
+  PlannedWalk walk = planWalk(rb, inputs, model);
+  requireWorkLimit(walk.work, model, *rb, "fuzzy-input inference",
+                   "combinations of input samples whose degrees are above 0");
+  m_observed = std::move(walk.degrees);
+  for (const std::vector<int>& samples : walk.samples) m_limits.push_back(static_cast<int>(samples.size()));
 
-  std::vector<std::vector<int>> samples(m_antecedentCount);
-  for (int i = 0; i < m_antecedentCount; ++i) {
-    const std::vector<double> degrees = observedDegrees(inputs[i], *rb->variableAt(i));
-    m_observed.emplace_back();
-    for (int t = 0; t < static_cast<int>(degrees.size()); ++t) {
-      if (degrees[t] == 0) continue;
-      samples[i].push_back(t);
-      m_observed.back().push_back(degrees[t]);
-    }
-    m_limits.push_back(static_cast<int>(samples[i].size()));
-  }
-  requireWorkBudget(
-      m_limits.size(), [this](size_t i) { return static_cast<size_t>(m_limits[i]); }, tupleWork(*rb),
-      "fuzzy-input inference", "combinations of input samples whose degrees are above 0");
-
-  std::vector<size_t> rowByValue(rb->m_values.m_nSize, noRow);
-  m_termRows.resize(enabled.size() * m_antecedentCount);
-  for (int i = 0; i < m_antecedentCount; ++i) {
-    std::fill(rowByValue.begin(), rowByValue.end(), noRow);
-    for (size_t j = 0; j < enabled.size(); ++j)
-      m_termRows[j * m_antecedentCount + i] =
-          rowOf(rb->variableAt(i)->m_ruleTerms.at(enabled[j]), samples[i], rowByValue);
-  }
-
+  const RuleIndex& index = walk.index;
+  std::vector<size_t> rowOfSlot(index.slotCount());
+  for (int i = 0; i < m_antecedentCount; ++i)
+    for (int s = index.firstSlot(i); s < index.firstSlot(i + 1); ++s)
+      rowOfSlot[s] = rowOf(index.valueOf(s), walk.samples[i]);
   std::vector<int> allSamples(m_sampleCount);
   for (int k = 0; k < m_sampleCount; ++k) allSamples[k] = k;
-  std::fill(rowByValue.begin(), rowByValue.end(), noRow);
-  for (int r : enabled)
-    m_consequents.push_back(rowOf(m_succedent->m_ruleTerms.at(r), allSamples, rowByValue));
+  std::vector<size_t> rowByValue(rb->m_values.m_nSize, noRow);
+  for (int r = 0; r < rb->ruleCount(); ++r) {
+    if (rb->m_enabled[r] == 0) continue;
+    for (int i = 0; i < m_antecedentCount; ++i) m_termRows.push_back(rowOfSlot[index.slotsOf(r)[i]]);
+    size_t& row = rowByValue[m_succedent->m_ruleTerms.at(r)];
+    if (row == noRow) row = rowOf(m_succedent->m_ruleTerms.at(r), allSamples);
+    m_consequents.push_back(row);
+  }
 }
 
-size_t ObservedGrid::rowOf(int value, const std::vector<int>& samples, std::vector<size_t>& rowByValue) {
+size_t ObservedGrid::rowOf(int value, const std::vector<int>& samples) {
   const CFuzzyDiscreteSet* meaning = meaningOf(m_rb, value);
-  size_t& row = rowByValue[value];
-  if (row != noRow) return row;
-  row = m_degrees.size();
+  const size_t row = m_degrees.size();
   for (int t : samples) {
     const double d = meaning->membDegAt(&t);
     VOKT_ASSERT((d >= 0) && (d <= 1));
@@ -184,6 +224,10 @@ CFuzzyDiscreteSet* finished(std::unique_ptr<CFuzzyDiscreteSet> result) {
 
 }  // namespace
 
+GridWork fuzzyInputWork(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs, const WorkModel& model) {
+  return planWalk(rb, inputs, model).work;
+}
+
 bool nextIndexTuple(int n, const int* limits, int* indexes) {
   for (int i = 0; i < n; ++i) {
     if (++indexes[i] < limits[i]) return true;
@@ -197,7 +241,7 @@ bool nextIndexTuple(int n, const int* limits, int* indexes) {
 // the observation degree and R(k) where that is higher. A rule whose firing
 // degree is 0 has the implication 1 everywhere and is passed over.
 CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs) {
-  ObservedGrid grid(rb, inputs, implicationTupleWork);
+  ObservedGrid grid(rb, inputs, implicationTupleModel);
   std::unique_ptr<CFuzzyDiscreteSet> result = grid.newResult();
   double* degrees = result->m_membDeg;
   const int n = grid.sampleCount();
@@ -235,7 +279,7 @@ CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs) {
 // regrouping gives the same degrees exactly; each rule's h_r is found in one
 // walk, and the samples are visited once per rule instead of once per tuple.
 CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, CFuzzyDiscreteSet* const* inputs) {
-  ObservedGrid grid(rb, inputs, conjunctionTupleWork);
+  ObservedGrid grid(rb, inputs, conjunctionTupleModel);
   std::unique_ptr<CFuzzyDiscreteSet> result = grid.newResult();
   double* degrees = result->m_membDeg;
   const CMinTNorm tnorm{};

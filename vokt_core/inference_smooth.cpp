@@ -10,6 +10,7 @@
 #include "fuzzyset.h"
 #include "inference_budget.h"
 #include "inference_frame.h"
+#include "inference_index.h"
 #include "rulebase.h"
 
 namespace {
@@ -82,6 +83,64 @@ size_t valueCount(const Neighbourhood& n, double s) {
 // An axis whose values are not made yet.
 Axis plannedAxis(const Neighbourhood& n, double s) { return {n, s, valueCount(n, s), {}, {}}; }
 
+// How many of the axis's values may lie in [lo, hi]: those of a + j s
+// there, and one more at either end, where the running sums of
+// forEachGridValue may round a value across.
+uint64_t valuesWithin(const Axis& axis, double lo, double hi) {
+  const double last = static_cast<double>(axis.length) - 1;
+  double from = std::ceil((lo - axis.n.a) / axis.s) - 1;
+  double to = std::floor((hi - axis.n.a) / axis.s) + 1;
+  if (!(from > 0)) from = 0;
+  if (!(to < last)) to = last;
+  return from <= to ? static_cast<uint64_t>(to - from) + 1 : 0;
+}
+
+// How many of the axis's values a term may be above 0 at: the frame reads
+// its meaning between the two samples around a value, so from the sample
+// before its first non-zero one to the sample after its last.
+uint64_t valuesAbove0(const Axis& axis, const CFuzzyDiscreteSet& meaning, const SetClasses& classes) {
+  int first, last;
+  const int n = meaning.m_membNum[0];
+  if (!nonZeroSamples(meaning, classes, first, last) || n < 2) return axis.length;
+  if (first > last) return 0;
+  const CInterval& universe = *meaning.m_universe->m_bounds;
+  const double step = (universe.high - universe.low) / (n - 1);
+  return valuesWithin(axis, universe.low + (first - 1) * step, universe.low + (last + 1) * step);
+}
+
+// Where the measure takes the rules to fire: where their terms may be above
+// 0, or, for the least work of a grid, nowhere.
+enum class Firing { whereTermsAre, nowhere };
+
+// The counts of the grid `axes` for rb's rules indexed by `index`.
+GridCounts gridCounts(CRuleBase* rb, const std::vector<Axis>& axes, const RuleIndex& index, Firing firing) {
+  GridCounts counts;
+  counts.termPoints.resize(index.slotCount());
+  const SetClasses classes;
+  for (size_t k = 0; k < axes.size(); ++k) {
+    counts.lengths.push_back(axes[k].length);
+    if (firing == Firing::whereTermsAre)
+      for (int s = index.firstSlot(k); s < index.firstSlot(k + 1); ++s)
+        counts.termPoints[s] = valuesAbove0(axes[k], *meaningOf(rb, index.valueOf(s)), classes);
+  }
+  return counts;
+}
+
+// The work of a call by `body` over `axes`.
+GridWork workOver(CRuleBase* rb, const std::vector<Axis>& axes, CrispMethodBody body, Firing firing) {
+  RuleIndex index;
+  std::vector<const int*> columns;
+  indexRules(*rb, rb->ruleCount(), index, columns);
+  return measureGrid(smoothingModel(body), *rb, index, gridCounts(rb, axes, index, firing));
+}
+
+// Refuses, before any value is made, a call by `body` over `axes` whose work
+// passes the limit.
+void requireSmoothingWork(CRuleBase* rb, const std::vector<Axis>& axes, CrispMethodBody body, Firing firing) {
+  requireWorkLimit(workOver(rb, axes, body, firing), smoothingModel(body), *rb, "smoothing",
+                   "grid points around the inputs");
+}
+
 // Makes the axis's values and their degrees.
 void makeValues(Axis& axis) {
   const Neighbourhood& n = axis.n;
@@ -108,9 +167,10 @@ double smallest(double weight, double degree) { return degree < weight ? degree 
 // fastest, or 0 when the weights sum to 0 or the grid is empty. `point`
 // holds one value per axis and is left at the last grid point, which is
 // always inferred; any other point of weight 0 adds exactly 0 to both sums
-// and is not inferred.
+// and is not inferred. The inferences keep their scratch from point to point.
 template <typename Infer>
 double weightedMean(const std::vector<Axis>& axes, double* point, Weighing weighing, Infer infer) {
+  const FrameScratchHold hold;
   const size_t m = axes.size();
   for (const Axis& axis : axes)
     if (axis.values.empty()) return 0;
@@ -155,10 +215,9 @@ void requireInContext(CRuleBase* rb, const double* x, int k) {
 }
 
 // The axes around the inputs x (one per antecedent variable) with `steps`
-// steps across a whole neighbourhood. The triangles need every input inside
-// its context; a grid of more work than the limit is refused before any
-// value is made.
-std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, double steps) {
+// steps across a whole neighbourhood, their values not made yet. The
+// triangles need every input inside its context.
+std::vector<Axis> plannedAxesAround(CRuleBase* rb, const double* x, double stepShare, double steps) {
   std::vector<Axis> axes;
   axes.reserve(rb->m_antecedents.m_nSize);
   for (int k = 0; k < rb->m_antecedents.m_nSize; ++k) {
@@ -167,9 +226,15 @@ std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, d
     const Neighbourhood n = neighbourhoodOf(x[k], context.low, context.high);
     axes.push_back(plannedAxis(n, 2 * n.d * stepShare / steps));
   }
-  requireWorkBudget(
-      axes.size(), [&axes](size_t k) { return axes[k].length; }, crispInferenceWork(*rb), "smoothing",
-      "grid points around the inputs");
+  return axes;
+}
+
+// The axes around the inputs x for a call by `body`; a grid of more work
+// than the limit is refused before any value is made.
+std::vector<Axis> axesAround(CRuleBase* rb, const double* x, double stepShare, double steps,
+                             CrispMethodBody body) {
+  std::vector<Axis> axes = plannedAxesAround(rb, x, stepShare, steps);
+  requireSmoothingWork(rb, axes, body, Firing::whereTermsAre);
   for (Axis& axis : axes) makeValues(axis);
   return axes;
 }
@@ -209,11 +274,6 @@ const CVariable& deducedSuccedent(CRuleBase* rb) {
   return succedent;
 }
 
-// The axes of SmoothDeffuzLingExpr's grid around the inputs.
-std::vector<Axis> smoothingAxes(CRuleBase* rb, const double* centre) {
-  return axesAround(rb, centre, stepShrink, gridSteps(*rb));
-}
-
 }  // namespace
 
 double smoothedLingExprValue(CRuleBase* rb, const double* centre) {
@@ -226,15 +286,23 @@ double smoothedLingExprValue(CRuleBase* rb, const double* centre) {
                      row->shortId)
                         .c_str());
   inferredSuccedent(rb);
-  const std::vector<Axis> axes = smoothingAxes(rb, centre);
-  std::vector<double> point(axes.size());
   const CrispMethodBody body = crispMethodBody(method);
+  const std::vector<Axis> axes = axesAround(rb, centre, stepShrink, gridSteps(*rb), body);
+  std::vector<double> point(axes.size());
   return weightedMean(axes, point.data(), product, [rb, method, body](const double* p) {
     return inferredValue(rb, method, body, p, simpleLingExprValue);
   });
 }
 
-void requireSmoothingGrid(CRuleBase* ruleBase, const double* inputs) { smoothingAxes(ruleBase, inputs); }
+void requireLeastSmoothingWork(CRuleBase* ruleBase, const double* inputs) {
+  requireSmoothingWork(ruleBase, plannedAxesAround(ruleBase, inputs, stepShrink, gridSteps(*ruleBase)),
+                       crispMethodBody(ruleBase->m_infMethod), Firing::nowhere);
+}
+
+GridWork smoothingWork(CRuleBase* rb, const double* inputs) {
+  return workOver(rb, plannedAxesAround(rb, inputs, stepShrink, gridSteps(*rb)),
+                  crispMethodBody(rb->m_infMethod), Firing::whereTermsAre);
+}
 
 double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, double* out) {
   // The result sets are not read; the temporary ones are released however
@@ -250,7 +318,7 @@ double* SmoothDeffuzLingExpr(CRuleBase* ruleBase, CFuzzyDiscreteSet* results, do
 
 CFuzzyDiscreteSet* SmoothLogicalDeduction(CRuleBase* rb, const double* inputs) {
   deducedSuccedent(rb);
-  const std::vector<Axis> axes = axesAround(rb, inputs, 1.0, inferenceGridSteps);
+  const std::vector<Axis> axes = axesAround(rb, inputs, 1.0, inferenceGridSteps, perceptionBasedDeduction);
   rb->setInputs(inputs);
   std::vector<double> point(axes.size());
   return smoothedDeduction(rb, axes, point.data());

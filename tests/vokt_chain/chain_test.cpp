@@ -379,17 +379,31 @@ TEST(ChainProgram, TheRuleSourceBlockAloneLoadsTheRuleFile) {
 }
 
 // Every spelling of a number that the C library reads is read alike, and
-// what it refuses stays refused.
+// what it refuses stays refused. A number below the normal doubles (a
+// subnormal, or one that reads as 0) is a number, in the rows and in the
+// universes; one that overflows is not.
 TEST(ChainProgram, ReadsNumbersAsTheCLibraryDoes) {
   const std::string heater = "--rules " + chaintest::example("heater.rules");
   const ProgramRun same = runChain(heater, "5,2.5\n+5,2.50\n 5,0x1.4p1\n5e0,25e-1\t\n0.5e1 ,2.5\r\n");
   ASSERT_EQ(same.status, 0) << same.err;
   const std::string first = same.out.substr(0, same.out.find('\n') + 1);
   EXPECT_EQ(same.out, first + first + first + first + first);
-  for (const char* refused : {"1e-310,1", "1e400,1", "1e-400,1"}) {
+  for (const char* refused : {"1e400,1", "5,-1e400"}) {
     const ProgramRun run = runChain(heater, std::string(refused) + "\n");
     EXPECT_EQ(run.status, 1) << refused;
     EXPECT_NE(run.err.find("is not a number"), std::string::npos) << refused;
+  }
+  const ProgramRun tiny = runChain(heater, "1e-310,2.5\n4.9e-324,2.5\n1e-400,2.5\n0,2.5\n");
+  ASSERT_EQ(tiny.status, 0) << tiny.err;
+  const std::string atZero = tiny.out.substr(0, tiny.out.find('\n') + 1);
+  EXPECT_EQ(tiny.out, atZero + atZero + atZero + atZero);
+  const ProgramRun tinyUniverses = runChain(heater + " -i 1e-310,10 -i 1e-310,10 -o 2.2e-310,100", "5,2.5\n");
+  ASSERT_EQ(tinyUniverses.status, 0) << tinyUniverses.err;
+  EXPECT_EQ(tinyUniverses.out, runChain(heater + " -i 0,10 -i 0,10 -o 0,100", "5,2.5\n").out);
+  for (const char* option : {"-i 0,1e400", "-o -1e999,100"}) {
+    const ProgramRun run = runChain(heater + " " + option, "5,2.5\n");
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_NE(run.err.find("needs LOW,HIGH"), std::string::npos) << option;
   }
 }
 
@@ -637,28 +651,28 @@ std::string smoothedRuleText(const char* inference, int inputs, int rules, int s
 // Smoothing whose work passes the limit is refused before any inference,
 // instead of running for minutes or days (the timeout ends a run that does
 // not refuse): before the first row where even the low ends of the
-// universes, where its grid is smallest, make too much work (six inputs:
-// 41^6 grid points there; four inputs of 40 rules on 100000 output
-// samples), else at the row whose grid does (three inputs of 300 rules:
-// 41^3 points at the low ends, 81^3 in the middle).
+// universes, where its grid is smallest, make too much work with no rule
+// firing (six inputs: 41^6 grid points there; four inputs of 40 rules on
+// 100000 output samples), else at the row whose grid does (three inputs of
+// 300 rules on 100000 output samples: 41^3 points at the low ends, 81^3 in
+// the middle, where 17 of the rules fire at a point on average).
 TEST(ChainProgram, RefusesSmoothingPastItsWorkLimitBeforeInferring) {
-  const std::string limit = " work units, more than the limit of 20000000000 (";
+  const std::string limit = " work units, more than the limit of 60000000000 (";
   const std::string everySample =
       "vokt-chain: defuzzification method 7 (SmoothDeffuzLingExpr) refuses every sample: at the low ends of "
-      "the universes, where its grid is smallest, smoothing would need ";
+      "the universes, where its grid is smallest, and if no rule fired there, smoothing would need ";
   const struct {
     std::string text;
     std::string work;
   } beforeTheRows[] = {
       {smoothedRuleText("Logical_Deduction", 6, 2, 11),
-       "1258777623865" + limit +
-           "4750104241 grid points around the inputs, 265 units each for 2 rules, 11 output samples and 6 "
-           "inputs)"},
+       "2291925296283" + limit +
+           "4750104241 grid points around the inputs with 0 rule firings, 483 units each on average for 2 "
+           "rules, 11 output samples and 6 inputs)"},
       {smoothedRuleText("Fuzzy_Approximation-logical", 4, 40, 100000),
-       "11590435196744" + limit +
-           "2825761 grid points around the inputs, 4101704 units each for 40 rules, 100000 output samples "
-           "and "
-           "4 inputs)"},
+       "285339694258" + limit +
+           "2825761 grid points around the inputs with 0 rule firings, 100978 units each on average for 40 "
+           "rules, 100000 output samples and 4 inputs)"},
   };
   for (const auto& c : beforeTheRows) {
     const chaintest::TempFile rules("smoothed.rules", c.text);
@@ -666,27 +680,39 @@ TEST(ChainProgram, RefusesSmoothingPastItsWorkLimitBeforeInferring) {
                                   "timeout 10 " VOKT_CHAIN_PROGRAM);
   }
   const chaintest::TempFile rules("smoothed.rules",
-                                  smoothedRuleText("Fuzzy_Approximation-logical", 3, 300, 301));
+                                  smoothedRuleText("Fuzzy_Approximation-logical", 3, 300, 100000));
   const ProgramRun run = runChain("-r " + rules.path(), "0.5,0.5,0.5\n", "timeout 10 " VOKT_CHAIN_PROGRAM);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "vokt-chain: line 1: Block 'defuzzyfication', mdlOutputs: smoothing would need 53301937977" +
-                limit +
-                "531441 grid points around the inputs, 100297 units each for 300 rules, 301 output "
-                "samples and 3 inputs)\n");
+  EXPECT_EQ(
+      run.err,
+      "vokt-chain: line 1: Block 'defuzzyfication', mdlOutputs: smoothing would need 2763149179662" + limit +
+          "531441 grid points around the inputs with 9038700 rule firings, 5199353 units each on average "
+          "for 300 rules, 100000 output samples and 3 inputs)\n");
   EXPECT_EQ(run.out, "");
-  // The examples smooth within it: the tank its own file's way, the heater
-  // on its two inputs.
+}
+
+// Smoothing within the limit runs: the examples, the tank its own file's
+// way and the heater on its two inputs; and three inputs of 125 rules on
+// 301 output samples, of which a few fire at each point, as the build
+// before the limit ran them.
+TEST(ChainProgram, SmoothsWithinItsWorkLimit) {
   const struct {
-    const char* file;
+    std::string rules;
     const char* options;
     const char* row;
-  } examples[] = {{"tank.rules", "", "50\n"}, {"heater.rules", " -d 7", "5,1\n"}};
-  for (const auto& e : examples) {
-    const ProgramRun run = runChain("--rules " + chaintest::example(e.file) + e.options, e.row);
-    EXPECT_EQ(run.status, 0) << e.file << run.err;
-    EXPECT_EQ(numbersIn(run.out).size(), 1u) << e.file;
+  } runs[] = {
+      {chaintest::example("tank.rules"), "", "50\n"},
+      {chaintest::example("heater.rules"), " -d 7", "5,1\n"},
+  };
+  for (const auto& r : runs) {
+    const ProgramRun run = runChain("--rules " + r.rules + r.options, r.row);
+    EXPECT_EQ(run.status, 0) << r.rules << run.err;
+    EXPECT_EQ(numbersIn(run.out).size(), 1u) << r.rules;
   }
+  const chaintest::TempFile rules("smoothed.rules", smoothedRuleText("Logical_Deduction", 3, 125, 301));
+  const ProgramRun run = runChain("-r " + rules.path(), "0.5,0.5,0.5\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "0.45655364575175256\n");
 }
 
 TEST(ChainProgram, AClosedStandardInputIsAnErrorAnEmptyOneIsNot) {

@@ -425,28 +425,30 @@ struct WideGrids {
   CRuleBase rb;
 };
 
-// Work past the limit is refused before the walk: 3600060000 tuples of 12
-// units each (LLogInfFuz: 1 rule, 3 output samples, 2 inputs) or of 6 units
-// each (LZadInfFuz: 1 rule, 2 inputs). Only tuples where every observation
-// is above 0 count, so the same grids observed at two samples of the first
-// input are walked.
+// Work past the limit is refused before the walk: 4800060000 tuples of
+// 39.5 units each (LLogInfFuz: 1 rule firing everywhere, 3 output samples,
+// 2 inputs) or of 12.5 units each (LZadInfFuz: 1 rule, 2 inputs). Only
+// tuples where every observation is above 0 count, so the same grids
+// observed at two samples of the first input are walked.
 TEST(FuzzyInputInference, RefusesMoreWorkThanTheLimitAtTheTuplesOfObservedSamples) {
-  WideGrids wide(60001, 60000);
-  std::vector<double> atTwoSamples(60001, 0.0);
+  WideGrids wide(80001, 60000);
+  std::vector<double> atTwoSamples(80001, 0.0);
   atTwoSamples[7] = atTwoSamples[9000] = 0.5;
-  const std::vector<double> everywhere(60001, 0.5);
-  CFuzzyDiscreteSet x1Everywhere(60001, everywhere.data(), 0, 1), x1Twice(60001, atTwoSamples.data(), 0, 1);
+  const std::vector<double> everywhere(80001, 0.5);
+  CFuzzyDiscreteSet x1Everywhere(80001, everywhere.data(), 0, 1), x1Twice(80001, atTwoSamples.data(), 0, 1);
   CFuzzyDiscreteSet x2(60000, everywhere.data(), 0, 1);
   CFuzzyDiscreteSet* tooMany[] = {&x1Everywhere, &x2};
   const std::string tuples =
-      " work units, more than the limit of 20000000000 (3600060000 combinations of input "
-      "samples whose degrees are above 0, ";
+      " work units, more than the limit of 60000000000 (4800060000 combinations of input samples whose "
+      "degrees are above 0";
   const struct {
     FuzzyInputMethod method;
     std::string refusal;
   } cases[] = {
-      {LLogInfFuz, "43200720000" + tuples + "12 units each for 1 rule, 3 output samples and 2 inputs)"},
-      {LZadInfFuz, "21600360000" + tuples + "6 units each for 1 rule and 2 inputs)"},
+      {LLogInfFuz, "189602370000" + tuples +
+                       " with 4800060000 rule firings, 40 units each on average for 1 rule, 3 output "
+                       "samples and 2 inputs)"},
+      {LZadInfFuz, "60000750000" + tuples + ", 13 units each on average for 1 rule and 2 inputs)"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ("fuzzy-input inference would need " + c.refusal,

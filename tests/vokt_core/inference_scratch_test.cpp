@@ -118,6 +118,24 @@ TEST(InferenceScratch, ScratchBeyondItsLimitIsGivenBackAfterEachCall) {
   delete rb;
 }
 
+// A smoothed call keeps the scratch of its inferences from grid point to
+// grid point, however large, and gives it back when it ends: the 80 points
+// inferred around one input, each of which would index 90000 rules anew,
+// take fewer than two allocations a point.
+TEST(InferenceScratch, ASmoothedCallKeepsItsScratchBeyondItsLimitUntilItEnds) {
+  CRuleBase* rb = ruleBase(1, 90000, 4);
+  rb->m_defuzzMethod = SmoothDeffuzLingExpr;
+  double x = 0.5;
+  rb->evaluate(&x);  // what the first call sets up once
+  x = 0.5;
+  const size_t live = liveBytes;
+  const size_t before = allocationCount;
+  rb->evaluate(&x);
+  EXPECT_LT(allocationCount - before, 2 * 80u);
+  EXPECT_LE(liveBytes, live);
+  delete rb;
+}
+
 TEST(InferenceScratch, EvaluateAllocatesNothingOnceItsScratchIsSized) {
   CRuleBase* rb = ruleBase(2, 25, 5);
   std::vector<double> x = {0.5, 0.5};

@@ -224,12 +224,14 @@ TEST(SmoothDeffuzLingExpr, GivesZeroWhenTheWeightsSumToZero) {
   EXPECT_EQ(0.4, one.rb.m_inputs[0]);
 }
 
-// The refusal of smoothing's work past the limit, for `points` grid points of
-// `each` units and the rule base's counts.
-std::string overTheLimit(const std::string& work, const std::string& points, const std::string& each,
-                         const std::string& counts) {
-  return "smoothing would need " + work + " work units, more than the limit of 20000000000 (" + points +
-         " grid points around the inputs, " + each + " units each for " + counts + ")";
+// The refusal of smoothing's work past the limit, for `points` grid points
+// with `firings` rule firings, `each` units a point on average and the rule
+// base's counts.
+std::string overTheLimit(const std::string& work, const std::string& points, const std::string& firings,
+                         const std::string& each, const std::string& counts) {
+  return "smoothing would need " + work + " work units, more than the limit of 60000000000 (" + points +
+         " grid points around the inputs with " + firings + ", " + each + " units each on average for " +
+         counts + ")";
 }
 
 // Records the point and ends the call: a refusal that should come before
@@ -240,43 +242,47 @@ CFuzzyDiscreteSet* stoppingAtFirstInference(CRuleBase* rb, const void* inputs) {
 }
 
 // A grid whose work passes the limit is refused before anything is inferred
-// or stored, with the exact counts however large, also by the refusal
-// alone; a grid of work at the limit or below is inferred. Without rules,
-// with 5 output samples, a point takes 77 units and 8 per input. Inputs at 0 cut the neighbourhood in half:
-// 41 values per axis at the default resolution, 116 at resolution 288 and
-// 117 at 290, the first of weight 1. The grid's size comes from the
-// neighbourhood and the step, not from counting its values, so that a
-// refusal comes at once however large the resolution.
+// or stored, with the exact counts however large; a grid of work at the
+// limit or below is inferred. Without rules, with 5 output samples and a
+// method of its own, a point takes 202.5 units and 24 per input. Inputs at 0
+// cut the neighbourhood in half: 41 values per axis at the default
+// resolution, 119 at resolution 297 and 120 at 298, the first of weight 1.
+// The grid's size comes from the neighbourhood and the step, not from
+// counting its values, so that a refusal comes at once however large the
+// resolution. The refusal of the least work, as if no rule fired, refuses
+// these grids alike.
 TEST(SmoothDeffuzLingExpr, RefusesMoreWorkThanTheLimitBeforeInferring) {
   const auto valuesPerAxis = [](double x, int resolution) {
     return Axis(x, 0, 1, 2 * halfWidth(0, 1) * 0.999 / (8.0 * resolution / 10.0)).values.size();
   };
   ASSERT_EQ(81u, valuesPerAxis(0.5, 100));
   ASSERT_EQ(41u, valuesPerAxis(0, 100));
-  ASSERT_EQ(116u, valuesPerAxis(0, 288));
-  ASSERT_EQ(117u, valuesPerAxis(0, 290));
+  ASSERT_EQ(119u, valuesPerAxis(0, 297));
+  ASSERT_EQ(120u, valuesPerAxis(0, 298));
   struct Case {
     int antecedents;
     double input;
     int resolution;
     std::string refusal;
   };
+  const std::string noRules = "0 rule firings";
   const Case cases[] = {
       {5, 0.5, 100,
-       overTheLimit("407953774917", "3486784401", "117", "0 rules, 5 output samples and 5 inputs")},
+       overTheLimit("1124487969323", "3486784401", noRules, "323", "0 rules, 5 output samples and 5 inputs")},
       {6, 0, 100,
-       overTheLimit("593763030125", "4750104241", "125", "0 rules, 5 output samples and 6 inputs")},
+       overTheLimit("1645911119507", "4750104241", noRules, "347", "0 rules, 5 output samples and 6 inputs")},
       // 41^13, past 64 bits
       {13, 0, 100,
-       overTheLimit("167443661519017466907101", "925103102315013629321", "181",
+       overTheLimit("475965546141074512285655", "925103102315013629321", noRules, "515",
                     "0 rules, 5 output samples and 13 inputs")},
-      {4, 0, 290, overTheLimit("20425370589", "187388721", "109", "0 rules, 5 output samples and 4 inputs")},
-      {4, 0, 288, "inferred"},  // 116^4 x 109 = 19735969024 units
+      {4, 0, 298,
+       overTheLimit("61896960000", "207360000", noRules, "299", "0 rules, 5 output samples and 4 inputs")},
+      {4, 0, 297, "inferred"},  // 119^4 x 298.5 = 59859375418.5 units
       // 1719706625 values per axis
       {8, 0.5, INT_MAX,
-       overTheLimit("10785841337108535149709733245791447102606895962852855119437038898468017578125",
-                    "76495328631975426593686051388591823422743942998956419286787509918212890625", "141",
-                    "0 rules, 5 output samples and 8 inputs")},
+       overTheLimit("30177407145314305791209147272799474340272485513088307408637672662734985351563",
+                    "76495328631975426593686051388591823422743942998956419286787509918212890625", noRules,
+                    "395", "0 rules, 5 output samples and 8 inputs")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.antecedents);
@@ -287,9 +293,9 @@ TEST(SmoothDeffuzLingExpr, RefusesMoreWorkThanTheLimitBeforeInferring) {
     rules.rb.m_inputs[0] = 0.25;
     std::vector<double> x(c.antecedents, c.input);
     inferredAt.clear();
-    // The refusal alone, without an inference.
+    // The refusal of the least work, without an inference.
     EXPECT_EQ(c.refusal == "inferred" ? "" : c.refusal,
-              refusal([&] { requireSmoothingGrid(&rules.rb, x.data()); }));
+              refusal([&] { requireLeastSmoothingWork(&rules.rb, x.data()); }));
     EXPECT_TRUE(inferredAt.empty());
     ASSERT_EQ(c.refusal, refusal([&] { rules.rb.evaluate(x.data()); }));
     EXPECT_EQ(c.refusal == "inferred" ? 1u : 0u, inferredAt.size());
@@ -483,8 +489,8 @@ TEST(SmoothLogicalDeduction, RefusesWhatItCannotRunOn) {
 }
 
 // The deduction form's grid, 6 values per axis for inputs at 0, under the
-// same limit; its one rule has no meanings, so that an inference would
-// refuse the call with another message.
+// same limit, with one rule that fires everywhere; nothing is inferred, or
+// the inputs would hold a grid point.
 TEST(SmoothLogicalDeduction, RefusesMoreWorkThanTheLimitBeforeInferring) {
   ASSERT_EQ(6u, Axis(0, 0, 1, deductionStep(0, 1)).values.size());
   NoRules deduction(11, 0, 1);
@@ -492,11 +498,18 @@ TEST(SmoothLogicalDeduction, RefusesMoreWorkThanTheLimitBeforeInferring) {
     deduction.rb.variableAt(i)->m_ruleTerms.setAtGrowing(0, deduction.rb.internValue("a", i));
   deduction.rb.variableAt(~0)->m_ruleTerms.setAtGrowing(0, deduction.rb.internValue("a", ~0));
   sizeRuleBuffers(deduction.rb);
+  for (int v = 0; v < deduction.rb.m_values.m_nSize; ++v) {
+    CFuzValue* value = static_cast<CFuzValue*>(valueAt(deduction.rb, v));
+    const std::vector<double> ones(deduction.rb.variableAt(value->m_variable)->m_discretization, 1.0);
+    value->m_meaning = new CFuzzyDiscreteSet(static_cast<int>(ones.size()), ones.data(), 0, 1);
+  }
   deduction.rb.m_inputs[0] = 0.25;
   const std::vector<double> x(11, 0.0);
-  EXPECT_EQ(
-      overTheLimit("96504016896", "362797056", "266", "1 rule, 5 output samples and 11 inputs"),  // 6^11
-      refusal([&] { delete SmoothLogicalDeduction(&deduction.rb, x.data()); }));
+  // 6^11 points of 502.75 units, 59.5 more for the rule firing there and 11
+  // for visiting it.
+  EXPECT_EQ(overTheLimit("207973412352", "362797056", "362797056 rule firings", "574",
+                         "1 rule, 5 output samples and 11 inputs"),
+            refusal([&] { delete SmoothLogicalDeduction(&deduction.rb, x.data()); }));
   EXPECT_EQ(0.25, deduction.rb.m_inputs[0]);
 }
 
