@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "inference_frame.h"
-#include "work_count.h"
+#include "inference_work_count.h"
 
 class CRuleBase;
 class RuleIndex;

@@ -1,5 +1,5 @@
-#ifndef VOKT_WORK_COUNT_H
-#define VOKT_WORK_COUNT_H
+#ifndef VOKT_INFERENCE_WORK_COUNT_H
+#define VOKT_INFERENCE_WORK_COUNT_H
 
 // A count of work that stays exact however large it grows (internal): the
 // products of many grid lengths pass 64 bits long before they stop being

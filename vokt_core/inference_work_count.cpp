@@ -1,4 +1,4 @@
-#include "work_count.h"
+#include "inference_work_count.h"
 
 #include <algorithm>
 #include <cmath>
