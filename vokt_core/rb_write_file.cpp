@@ -269,7 +269,7 @@ CarriedParams carriedParams(const CNamedItem& term, const CInterval& context) {
   set.getParams(carried.values);
   if (!carried.carried) return carried;
   const double ratio = (context.high - context.low) / (high - low);
-  const bool gaussian = std::strcmp(set.typeName(), "gaussian") == 0;
+  const bool gaussian = dynamic_cast<const CFuzzyGaussianSet*>(&set) != nullptr;
   for (int k = 0; k < carried.count; ++k) {
     double& p = carried.values[k];
     if (gaussian && (k == 0 || k == 3)) {
